@@ -15,8 +15,7 @@ std::array<std::atomic<Console*>, Console::registrySize> registry{};
 } // namespace
 
 Console::Console(int columnCount, int rowCount, QObject* parent)
-    : QObject(parent), columns(std::max(1, columnCount)), rows(std::max(1, rowCount))
-{
+    : QObject(parent), columns(std::max(1, columnCount)), rows(std::max(1, rowCount)) {
     for (int slot = 0; slot < registrySize; ++slot) {
         Console* expected = nullptr;
         if (registry[slot].compare_exchange_strong(expected, this)) {
@@ -26,28 +25,26 @@ Console::Console(int columnCount, int rowCount, QObject* parent)
     }
     bufferSize = (columns + 1) * rows;
     screen = QByteArray(bufferSize, ' ');
-    for (int row = 0; row < rows - 1; ++row) screen[cellOffset(columns, row)] = '\n';
+    for (int row = 0; row < rows - 1; ++row)
+        screen[cellOffset(columns, row)] = '\n';
     screen[bufferSize - 1] = '\0';
 }
 
-Console::~Console()
-{
+Console::~Console() {
     if (index >= 0) {
         Console* self = this;
         registry[index].compare_exchange_strong(self, nullptr);
     }
 }
 
-Console* Console::consoleByIndex(int wanted)
-{
+Console* Console::consoleByIndex(int wanted) {
     if (wanted >= 0 && wanted < registrySize) {
         if (Console* console = registry[wanted].load()) return console;
     }
     return registry[0].load();
 }
 
-void Console::putChar(int c)
-{
+void Console::putChar(int c) {
     const auto b = static_cast<unsigned char>(c);
 
     // Wrapping is lazy: a cursor left past the last column or row is resolved
@@ -108,38 +105,37 @@ void Console::putChar(int c)
     if (emitUpdate) emit ScreenUpdate();
 }
 
-void Console::putText(const QString& text)
-{
+void Console::putText(const QString& text) {
     for (QChar unit : text) {
         const ushort code = unit.unicode();
         putChar(code < 256 ? static_cast<signed char>(code) : 0);
     }
 }
 
-void Console::putText(const char* bytes, int n)
-{
+void Console::putText(const char* bytes, int n) {
     if (bytes == nullptr) return;
     if (n == 0) {
-        for (; *bytes != '\0'; ++bytes) putChar(*bytes);
+        for (; *bytes != '\0'; ++bytes)
+            putChar(*bytes);
         return;
     }
-    for (int i = 0; i < n; ++i) putChar(bytes[i]);
+    for (int i = 0; i < n; ++i)
+        putChar(bytes[i]);
 }
 
-void Console::scrollUp(int n)
-{
+void Console::scrollUp(int n) {
     const int k = std::min(n, rows);
     if (k <= 0) return;
     const int rowBytes = columns + 1;
     char* data = screen.data();
     std::memmove(data, data + k * rowBytes, static_cast<size_t>((rows - k) * rowBytes));
     std::memset(data + (rows - k) * rowBytes, ' ', static_cast<size_t>(k * rowBytes - 1));
-    for (int row = 0; row < rows - 1; ++row) data[cellOffset(columns, row)] = '\n';
+    for (int row = 0; row < rows - 1; ++row)
+        data[cellOffset(columns, row)] = '\n';
     data[bufferSize - 1] = '\0';
 }
 
-char Console::readChar()
-{
+char Console::readChar() {
     if (inputClosed.load()) return replyChar;
     inputWaiting.store(true);
     emit RequestChar();
@@ -148,8 +144,7 @@ char Console::readChar()
     return replyChar;
 }
 
-void Console::readLine(char* buffer, int size)
-{
+void Console::readLine(char* buffer, int size) {
     if (buffer == nullptr || size <= 0 || inputClosed.load()) return;
     inputWaiting.store(true);
     emit RequestLine(buffer, size);
@@ -157,8 +152,7 @@ void Console::readLine(char* buffer, int size)
     inputWaiting.store(false);
 }
 
-char Console::peekAt(int column, int row)
-{
+char Console::peekAt(int column, int row) {
     const int wantedColumn = std::max<int>(0, static_cast<int16_t>(column & 0xFFFF));
     const int wantedRow = std::max<int>(0, static_cast<int16_t>(row & 0xFFFF));
     if (wantedColumn >= columns || wantedRow >= rows) return ' ';
@@ -167,54 +161,48 @@ char Console::peekAt(int column, int row)
     return screen[cellOffset(wantedColumn, wantedRow)];
 }
 
-char Console::cellAt(int column, int row) const
-{
+char Console::cellAt(int column, int row) const {
     if (column < 0 || column >= columns || row < 0 || row >= rows) return ' ';
     return screen[cellOffset(column, row)];
 }
 
-void Console::setUpdatePending(bool pending)
-{
+void Console::setUpdatePending(bool pending) {
     QMutexLocker locker(&mutex);
     updatePending = pending;
 }
 
-bool Console::isUpdatePending()
-{
+bool Console::isUpdatePending() {
     QMutexLocker locker(&mutex);
     return updatePending;
 }
 
-void Console::refreshScreen() { emit ScreenUpdate(); }
+void Console::refreshScreen() {
+    emit ScreenUpdate();
+}
 
-void Console::setDevice(HW* device)
-{
+void Console::setDevice(HW* device) {
     hw = device;
     emit SetUpGuiForm(this, device);
 }
 
-bool Console::deliverChar(char c)
-{
+bool Console::deliverChar(char c) {
     replyChar = c;
     return completeInput();
 }
 
-bool Console::completeInput()
-{
+bool Console::completeInput() {
     if (!inputWaiting.exchange(false)) return false;
     inputReady.release();
     return true;
 }
 
-void Console::closeInput()
-{
+void Console::closeInput() {
     inputClosed.store(true);
     inputWaiting.store(false);
     inputReady.release();
 }
 
-int Console::storeLine(char* buffer, int size, const QByteArray& text)
-{
+int Console::storeLine(char* buffer, int size, const QByteArray& text) {
     if (buffer == nullptr || size <= 0) return 0;
     const int length = std::min(static_cast<int>(text.size()), size - 1);
     std::memcpy(buffer, text.constData(), static_cast<size_t>(length));

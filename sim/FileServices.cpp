@@ -27,15 +27,13 @@ constexpr size_t maxNameLength = 4096;
 
 constexpr uint32_t failed = 0xFFFFFFFF;
 
-bool isDevice(uint32_t address)
-{
+bool isDevice(uint32_t address) {
     return Memory::classify(address) == Memory::AddressClass::Device;
 }
 
 } // namespace
 
-QByteArray Machine::fileOpenMode(uint32_t flags, const QByteArray& path)
-{
+QByteArray Machine::fileOpenMode(uint32_t flags, const QByteArray& path) {
     if (flags & Exclusive) {
         if (!(flags & Create)) return {};
         if (std::FILE* existing = std::fopen(path.constData(), "r")) {
@@ -43,9 +41,9 @@ QByteArray Machine::fileOpenMode(uint32_t flags, const QByteArray& path)
             return {};
         }
     }
-    QByteArray mode = (flags & Append)                           ? "a"
+    QByteArray mode = (flags & Append)                            ? "a"
                       : (flags & (Create | Truncate | Exclusive)) ? "w"
-                                                                   : "r";
+                                                                  : "r";
     // A plain write-only open keeps the file: "r+" needs it to exist.
     if ((flags & ReadWrite) || (flags & 0xFFF) == WriteOnly) mode += '+';
     if (flags & Binary) mode += 'b';
@@ -56,8 +54,7 @@ QByteArray Machine::fileOpenMode(uint32_t flags, const QByteArray& path)
 
 // The zero-terminated string at the address, read page by page. Returns
 // false (after the report) when it runs into memory that does not exist.
-bool Machine::readServiceString(uint32_t address, std::string& text)
-{
+bool Machine::readServiceString(uint32_t address, std::string& text) {
     text.clear();
     for (;;) {
         const uint8_t* bytes = memory->hostPointer(address);
@@ -76,16 +73,14 @@ bool Machine::readServiceString(uint32_t address, std::string& text)
     }
 }
 
-bool Machine::openFileAt(uint32_t handle, std::FILE*& file)
-{
+bool Machine::openFileAt(uint32_t handle, std::FILE*& file) {
     file = handle < static_cast<uint32_t>(fileSlots) ? openFiles[handle] : nullptr;
     return file != nullptr;
 }
 
 // Moves count bytes between the file and simulated memory, one host call per
 // simulated page. Returns the bytes the host reported.
-uint32_t Machine::transferFile(std::FILE* file, uint32_t address, uint32_t count, bool toMemory)
-{
+uint32_t Machine::transferFile(std::FILE* file, uint32_t address, uint32_t count, bool toMemory) {
     // The C library needs a positioning call between reads and writes.
     std::fseek(file, 0, SEEK_CUR);
     uint32_t total = 0;
@@ -97,8 +92,8 @@ uint32_t Machine::transferFile(std::FILE* file, uint32_t address, uint32_t count
         }
         const uint32_t room = Memory::pageSize - (address & Memory::pageOffsetMask);
         const uint32_t part = std::min(room, count);
-        const size_t done = toMemory ? std::fread(bytes, 1, part, file)
-                                     : std::fwrite(bytes, 1, part, file);
+        const size_t done =
+            toMemory ? std::fread(bytes, 1, part, file) : std::fwrite(bytes, 1, part, file);
         total += static_cast<uint32_t>(done);
         if (done < part) break;
         address += part;
@@ -109,8 +104,7 @@ uint32_t Machine::transferFile(std::FILE* file, uint32_t address, uint32_t count
     return total;
 }
 
-void Machine::serviceOpenFile()
-{
+void Machine::serviceOpenFile() {
     if (openFileCount > 255) return;
     std::string name;
     // A name cut short by missing memory is not opened (it could create a
@@ -147,8 +141,7 @@ void Machine::serviceOpenFile()
     gpr[RegV0] = handle;
 }
 
-void Machine::serviceReadFile()
-{
+void Machine::serviceReadFile() {
     std::FILE* file;
     if (!openFileAt(gpr[RegA0], file)) {
         gpr[RegV0] = failed;
@@ -159,8 +152,7 @@ void Machine::serviceReadFile()
     gpr[RegV0] = transferFile(file, gpr[RegA1], static_cast<uint32_t>(count), true);
 }
 
-void Machine::serviceWriteFile()
-{
+void Machine::serviceWriteFile() {
     std::FILE* file;
     if (!openFileAt(gpr[RegA0], file)) {
         gpr[RegV0] = failed;
@@ -171,8 +163,7 @@ void Machine::serviceWriteFile()
     gpr[RegV0] = transferFile(file, gpr[RegA1], static_cast<uint32_t>(count), false);
 }
 
-void Machine::serviceCloseFile()
-{
+void Machine::serviceCloseFile() {
     std::FILE* file;
     if (!openFileAt(gpr[RegA0], file)) {
         gpr[RegV0] = failed;
@@ -184,8 +175,7 @@ void Machine::serviceCloseFile()
     gpr[RegV0] = result == 0 ? 0 : failed;
 }
 
-void Machine::serviceSeekFile()
-{
+void Machine::serviceSeekFile() {
     std::FILE* file;
     const uint32_t origin = gpr[RegA2];
     if (!openFileAt(gpr[RegA0], file) || origin > 2) {

@@ -16,10 +16,11 @@ constexpr uint32_t lastTimerPeriod = HW::timerPeriod + 4 * (HW::timerCount - 1);
 
 HW::HW(Machine& owner) : machine(owner) {}
 
-int HW::byteCount(int size) { return accessBytes[static_cast<unsigned>(size) % 8]; }
+int HW::byteCount(int size) {
+    return accessBytes[static_cast<unsigned>(size) % 8];
+}
 
-uint32_t HW::statusOffset(int group)
-{
+uint32_t HW::statusOffset(int group) {
     switch (group) {
     case KeyGroup:
         return keyStatus;
@@ -34,8 +35,7 @@ uint32_t HW::statusOffset(int group)
     }
 }
 
-uint32_t HW::loadBytes(uint32_t offset, int bytes) const
-{
+uint32_t HW::loadBytes(uint32_t offset, int bytes) const {
     uint32_t value = 0;
     for (int i = 0; i < bytes; ++i) {
         const uint32_t at = offset + i;
@@ -45,33 +45,28 @@ uint32_t HW::loadBytes(uint32_t offset, int bytes) const
     return value;
 }
 
-void HW::storeBytes(uint32_t offset, uint32_t value, int bytes)
-{
+void HW::storeBytes(uint32_t offset, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         const uint32_t at = offset + i;
         if (at < registerBytes) registers[at] = static_cast<uint8_t>(value >> (8 * i));
     }
 }
 
-bool HW::shareSetBit(uint32_t statusByte) const
-{
+bool HW::shareSetBit(uint32_t statusByte) const {
     // Every enable byte follows its status byte.
     return (registers[statusByte] & registers[statusByte + 1]) != 0;
 }
 
-void HW::clearPendingLine(uint32_t line)
-{
+void HW::clearPendingLine(uint32_t line) {
     machine.cp0[Machine::Cp0Cause] &= ~(1u << (8 + line));
 }
 
-void HW::acknowledge(uint32_t statusByte, int bit, uint32_t line)
-{
+void HW::acknowledge(uint32_t statusByte, int bit, uint32_t line) {
     registers[statusByte] &= static_cast<uint8_t>(~(1u << bit));
     if (!shareSetBit(statusByte)) clearPendingLine(line);
 }
 
-uint32_t HW::read(uint32_t address, int size)
-{
+uint32_t HW::read(uint32_t address, int size) {
     const uint32_t offset = address - base;
     if (offset >= registerBytes) {
         machine.raiseException(ExcAddressLoad);
@@ -118,8 +113,7 @@ uint32_t HW::read(uint32_t address, int size)
     return loadBytes(offset, byteCount(size));
 }
 
-void HW::write(uint32_t address, int size, uint32_t value)
-{
+void HW::write(uint32_t address, int size, uint32_t value) {
     const uint32_t offset = address - base;
     if (offset >= registerBytes) {
         machine.raiseException(ExcAddressStore);
@@ -162,30 +156,26 @@ void HW::write(uint32_t address, int size, uint32_t value)
         machine.thread->notifyTimerWritten(writtenTimer, static_cast<int>(writtenPeriod));
 }
 
-void HW::setBit(int group, int bit)
-{
+void HW::setBit(int group, int bit) {
     const uint32_t status = statusOffset(group);
     if (status >= registerBytes || bit < 0 || bit > 7) return;
     QMutexLocker locker(&lock);
     registers[status] |= static_cast<uint8_t>(1u << bit);
 }
 
-void HW::clearBit(int group, int bit)
-{
+void HW::clearBit(int group, int bit) {
     const uint32_t status = statusOffset(group);
     if (status >= registerBytes || bit < 0 || bit > 7) return;
     QMutexLocker locker(&lock);
     registers[status] &= static_cast<uint8_t>(~(1u << bit));
 }
 
-void HW::storeRecord(uint32_t offset, uint32_t value, int bytes)
-{
+void HW::storeRecord(uint32_t offset, uint32_t value, int bytes) {
     QMutexLocker locker(&lock);
     storeBytes(offset, value, bytes);
 }
 
-bool HW::requestIfEnabled(int group)
-{
+bool HW::requestIfEnabled(int group) {
     const uint32_t status = statusOffset(group);
     if (status >= registerBytes) return false;
     bool share;
@@ -199,8 +189,7 @@ bool HW::requestIfEnabled(int group)
     return true;
 }
 
-void HW::timerExpired(int timer)
-{
+void HW::timerExpired(int timer) {
     if (timer < 1 || timer > timerCount) return;
     setBit(TimerGroup, timer);
     // The request is made on every expiry; the enable bits only matter to
@@ -208,8 +197,7 @@ void HW::timerExpired(int timer)
     machine.raiseInterrupt(timerLine);
 }
 
-uint32_t HW::peek(uint32_t offset, int bytes)
-{
+uint32_t HW::peek(uint32_t offset, int bytes) {
     QMutexLocker locker(&lock);
     return loadBytes(offset, bytes);
 }

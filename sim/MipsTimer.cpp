@@ -5,14 +5,12 @@
 #include "HW.h"
 
 MipsTimer::MipsTimer(QObject* parent, HW* device, int timerIndex)
-    : QTimer(parent), hw(device), index(timerIndex)
-{
+    : QTimer(parent), hw(device), index(timerIndex) {
     setSingleShot(false);
     setTimerType(Qt::PreciseTimer);
 }
 
-void MipsTimer::setPeriod(int milliseconds)
-{
+void MipsTimer::setPeriod(int milliseconds) {
     if (milliseconds <= 0) {
         stop();
         return;
@@ -20,8 +18,7 @@ void MipsTimer::setPeriod(int milliseconds)
     start(milliseconds);
 }
 
-void MipsTimer::timerEvent(QTimerEvent* event)
-{
+void MipsTimer::timerEvent(QTimerEvent* event) {
     if (event->timerId() != timerId()) {
         QTimer::timerEvent(event);
         return;

@@ -13,8 +13,7 @@ namespace {
 
 // The whole text as an unsigned 32-bit hexadecimal number; 0 when it is
 // empty, holds anything but hexadecimal digits or does not fit 32 bits.
-uint32_t parseHex(const QByteArray& text)
-{
+uint32_t parseHex(const QByteArray& text) {
     if (text.isEmpty()) return 0;
     uint64_t value = 0;
     for (char c : text) {
@@ -33,15 +32,13 @@ uint32_t parseHex(const QByteArray& text)
     return static_cast<uint32_t>(value);
 }
 
-bool isDevice(uint32_t address)
-{
+bool isDevice(uint32_t address) {
     return Memory::classify(address) == Memory::AddressClass::Device;
 }
 
 } // namespace
 
-uint32_t Machine::loadObject(const QString& path)
-{
+uint32_t Machine::loadObject(const QString& path) {
     programDir = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     if (!programDir.endsWith(QDir::separator())) programDir += QDir::separator();
 
@@ -58,8 +55,7 @@ uint32_t Machine::loadObject(const QString& path)
     return 0xFFFFFFFF;
 }
 
-bool ObjectLoader::load(Machine& machine, const QString& path)
-{
+bool ObjectLoader::load(Machine& machine, const QString& path) {
     machine.clearBreakpoints();
     highWater = dataStart;
     textEnd = 0;
@@ -78,7 +74,8 @@ bool ObjectLoader::load(Machine& machine, const QString& path)
 
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
 
         const char kind = line.isEmpty() ? '\0' : line.at(0);
         if (kind == 'G') {
@@ -121,8 +118,7 @@ bool ObjectLoader::load(Machine& machine, const QString& path)
     return true;
 }
 
-void ObjectLoader::placeData(Machine& machine, const QByteArray& line)
-{
+void ObjectLoader::placeData(Machine& machine, const QByteArray& line) {
     const int size = static_cast<int>(line.size() / 2);
     uint32_t value = parseHex(line);
     if (!entrySeen && size > 0 && current == entry) entrySeen = 1;

@@ -6,17 +6,12 @@
 
 RunCommands::RunCommands(SimThread& thread)
     : RunCommands(thread.getMachine(), &thread.getConsole(),
-                  [&thread] { thread.releaseRunPermit(); })
-{
-}
+                  [&thread] { thread.releaseRunPermit(); }) {}
 
 RunCommands::RunCommands(Machine& target, Console* targetConsole, std::function<void()> release)
-    : machine(target), console(targetConsole), releasePermit(std::move(release))
-{
-}
+    : machine(target), console(targetConsole), releasePermit(std::move(release)) {}
 
-RunCommands::Outcome RunCommands::run()
-{
+RunCommands::Outcome RunCommands::run() {
     if (!machine.getCodeLoaded()) return {};
     machine.setPauseRequested(0);
     machine.setProgramEnded(0);
@@ -24,8 +19,7 @@ RunCommands::Outcome RunCommands::run()
     return {true, true, false};
 }
 
-RunCommands::Outcome RunCommands::step()
-{
+RunCommands::Outcome RunCommands::step() {
     if (!machine.getCodeLoaded()) return {};
     const bool wasRunning = machine.getPauseRequested() == 0;
     // Flags first: the woken thread must see them.
@@ -35,24 +29,21 @@ RunCommands::Outcome RunCommands::step()
     return {true, false, wasRunning};
 }
 
-RunCommands::Outcome RunCommands::stepOver()
-{
+RunCommands::Outcome RunCommands::stepOver() {
     if (!machine.getCodeLoaded()) return {};
     machine.stepOver();
     releasePermit();
     return {true, false, false};
 }
 
-RunCommands::Outcome RunCommands::runUntilReturn()
-{
+RunCommands::Outcome RunCommands::runUntilReturn() {
     if (!machine.getCodeLoaded()) return {};
     machine.runUntilReturn();
     releasePermit();
     return {true, true, false};
 }
 
-void RunCommands::haltMachine()
-{
+void RunCommands::haltMachine() {
     machine.setPauseRequested(1);
     machine.setAttention(1);
     // A select-console service may have moved the machine to another console.
@@ -61,4 +52,6 @@ void RunCommands::haltMachine()
     if (console != nullptr && console != reading) console->cancelInput();
 }
 
-void RunCommands::resetFlags() { haltMachine(); }
+void RunCommands::resetFlags() {
+    haltMachine();
+}

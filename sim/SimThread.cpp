@@ -17,8 +17,7 @@ struct ThreadQuit {};
 
 } // namespace
 
-SimThread::SimThread(QObject* parent, QObject* consoleFormReceiver) : QThread(parent)
-{
+SimThread::SimThread(QObject* parent, QObject* consoleFormReceiver) : QThread(parent) {
     qRegisterMetaType<errorCode>("errorCode");
     machine = std::make_unique<Machine>(this);
     currentSimThread.store(this);
@@ -30,8 +29,7 @@ SimThread::SimThread(QObject* parent, QObject* consoleFormReceiver) : QThread(pa
     machine->setConsole(console.get());
 }
 
-SimThread::~SimThread()
-{
+SimThread::~SimThread() {
     shutdown();
     wait();
     SimThread* self = this;
@@ -41,16 +39,16 @@ SimThread::~SimThread()
     console.reset();
 }
 
-SimThread* SimThread::current() { return currentSimThread.load(); }
+SimThread* SimThread::current() {
+    return currentSimThread.load();
+}
 
-Machine* SimThread::currentMachine()
-{
+Machine* SimThread::currentMachine() {
     SimThread* thread = currentSimThread.load();
     return thread != nullptr ? thread->machine.get() : nullptr;
 }
 
-void SimThread::run()
-{
+void SimThread::run() {
     try {
         machine->run();
     } catch (const ThreadQuit&) {
@@ -61,22 +59,19 @@ void SimThread::run()
     pauseChanged.wakeAll();
 }
 
-void SimThread::releaseRunPermit()
-{
+void SimThread::releaseRunPermit() {
     if (!firstPermitGiven.exchange(true)) passFirstPause = machine->getPauseRequested() != 0;
     givePermit();
 }
 
-void SimThread::givePermit()
-{
+void SimThread::givePermit() {
     // Under the lock, so that "paused" never holds while a permit is on its way.
     QMutexLocker locker(&pauseLock);
     waiting = false;
     runSemaphore.release();
 }
 
-void SimThread::shutdown()
-{
+void SimThread::shutdown() {
     quitRequested.store(true);
     // A running program stops at its next instruction; a program blocked in
     // console input is woken and reaches that pause too.
@@ -86,8 +81,7 @@ void SimThread::shutdown()
     givePermit();
 }
 
-bool SimThread::waitUntilPaused(int timeoutMs)
-{
+bool SimThread::waitUntilPaused(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     QMutexLocker locker(&pauseLock);
     while (!waiting && !runEnded) {
@@ -96,39 +90,37 @@ bool SimThread::waitUntilPaused(int timeoutMs)
     return waiting;
 }
 
-bool SimThread::isPaused()
-{
+bool SimThread::isPaused() {
     QMutexLocker locker(&pauseLock);
     return waiting;
 }
 
-int SimThread::pauseCount()
-{
+int SimThread::pauseCount() {
     QMutexLocker locker(&pauseLock);
     return pausesEntered;
 }
 
-void SimThread::notifyStartPeriodicRefresh() { emit startPeriodicRefresh(); }
+void SimThread::notifyStartPeriodicRefresh() {
+    emit startPeriodicRefresh();
+}
 
-void SimThread::notifyStopPeriodicRefresh()
-{
+void SimThread::notifyStopPeriodicRefresh() {
     if (!passFirstPause) emit stopPeriodicRefresh();
 }
 
-void SimThread::notifyRefreshOnce()
-{
+void SimThread::notifyRefreshOnce() {
     if (!passFirstPause) emit refreshOnce();
 }
 
-void SimThread::notifyError(const QString& message, bool fatal, errorCode code)
-{
+void SimThread::notifyError(const QString& message, bool fatal, errorCode code) {
     emit ErrorOccurred(message, fatal, code);
 }
 
-void SimThread::notifyTimerWritten(int timer, int value) { emit timerWritten(timer, value); }
+void SimThread::notifyTimerWritten(int timer, int value) {
+    emit timerWritten(timer, value);
+}
 
-void SimThread::waitForRunPermit()
-{
+void SimThread::waitForRunPermit() {
     if (quitRequested.load()) throw ThreadQuit{};
     if (started && passFirstPause) {
         passFirstPause = false;

@@ -55,20 +55,17 @@ constexpr int numberLineSize = 36;
 // cut, whatever size the program claims its buffer has.
 constexpr uint32_t maxStringBuffer = 65536;
 
-uint32_t signExtendByte(char c)
-{
+uint32_t signExtendByte(char c) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
 }
 
 // Numbers are printed and read in the C locale whatever the user's locale is.
-locale_t cLocale()
-{
+locale_t cLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
 
-QString formatInCLocale(const char* format, double value)
-{
+QString formatInCLocale(const char* format, double value) {
     const locale_t previous = uselocale(cLocale());
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -78,8 +75,7 @@ QString formatInCLocale(const char* format, double value)
 
 } // namespace
 
-void Machine::opSyscall()
-{
+void Machine::opSyscall() {
     const uint32_t code = fieldCode();
     if (code >= static_cast<uint32_t>(serviceCount)) {
         raiseException(ExcSyscall);
@@ -88,8 +84,7 @@ void Machine::opSyscall()
     (this->*serviceTable[code])();
 }
 
-void Machine::serviceByV0()
-{
+void Machine::serviceByV0() {
     const uint32_t service = gpr[RegV0];
     if (service < 1 || service > static_cast<uint32_t>(v0ServiceLimit)) {
         raiseException(ExcSyscall);
@@ -98,8 +93,7 @@ void Machine::serviceByV0()
     (this->*serviceTable[service])();
 }
 
-int32_t Machine::parseConsoleInt(const char* line)
-{
+int32_t Machine::parseConsoleInt(const char* line) {
     if (line == nullptr) return 0;
     const auto* next = reinterpret_cast<const unsigned char*>(line);
     uint32_t value = 0;
@@ -134,28 +128,24 @@ int32_t Machine::parseConsoleInt(const char* line)
 
 // --- Console output --------------------------------------------------------
 
-void Machine::servicePrintInteger()
-{
+void Machine::servicePrintInteger() {
     if (console) console->putText(QString::number(static_cast<int32_t>(gpr[RegA0])));
 }
 
-void Machine::servicePrintSingle()
-{
+void Machine::servicePrintSingle() {
     float value;
     std::memcpy(&value, &fpr[12], sizeof value);
     if (console) console->putText(formatInCLocale("%.8g", static_cast<double>(value)));
 }
 
-void Machine::servicePrintDouble()
-{
+void Machine::servicePrintDouble() {
     const uint64_t bits = static_cast<uint64_t>(fpr[13]) << 32 | fpr[12];
     double value;
     std::memcpy(&value, &bits, sizeof value);
     if (console) console->putText(formatInCLocale("%.17g", value));
 }
 
-void Machine::servicePrintString()
-{
+void Machine::servicePrintString() {
     uint32_t address = gpr[RegA0];
     for (;;) {
         const uint8_t* bytes = memory->hostPointer(address);
@@ -175,33 +165,28 @@ void Machine::servicePrintString()
     }
 }
 
-void Machine::servicePrintCharacter()
-{
+void Machine::servicePrintCharacter() {
     if (console) console->putChar(static_cast<char>(gpr[RegA0] & 0xFF));
 }
 
-void Machine::serviceHoldScreenUpdates()
-{
+void Machine::serviceHoldScreenUpdates() {
     if (console) console->setUpdatePending(true);
 }
 
-void Machine::serviceRefreshScreen()
-{
+void Machine::serviceRefreshScreen() {
     if (console) console->refreshScreen();
 }
 
 // --- Console input ---------------------------------------------------------
 
-void Machine::serviceReadInteger()
-{
+void Machine::serviceReadInteger() {
     char line[numberLineSize] = {};
     if (console) console->readLine(line, numberLineSize);
     line[numberLineSize - 1] = '\0';
     gpr[RegV0] = static_cast<uint32_t>(parseConsoleInt(line));
 }
 
-void Machine::serviceReadSingle()
-{
+void Machine::serviceReadSingle() {
     char line[numberLineSize] = {};
     if (console) console->readLine(line, numberLineSize);
     line[numberLineSize - 1] = '\0';
@@ -211,8 +196,7 @@ void Machine::serviceReadSingle()
     std::memcpy(&fpr[0], &value, sizeof value);
 }
 
-void Machine::serviceReadDouble()
-{
+void Machine::serviceReadDouble() {
     char line[numberLineSize] = {};
     if (console) console->readLine(line, numberLineSize);
     line[numberLineSize - 1] = '\0';
@@ -225,8 +209,7 @@ void Machine::serviceReadDouble()
     fpr[1] = static_cast<uint32_t>(bits >> 32);
 }
 
-void Machine::serviceReadString()
-{
+void Machine::serviceReadString() {
     const auto size = static_cast<int32_t>(gpr[RegA1]);
     if (size < 1) {
         reportError(IllegalParameter, true);
@@ -241,28 +224,23 @@ void Machine::serviceReadString()
     gpr[RegV0] = length;
 }
 
-void Machine::serviceReadCharacter()
-{
+void Machine::serviceReadCharacter() {
     if (console) gpr[RegV0] = signExtendByte(console->readChar());
 }
 
-void Machine::serviceReadScreen()
-{
-    const char shown = console ? console->peekAt(static_cast<int>(gpr[RegA0]),
-                                                 static_cast<int>(gpr[RegA1]))
-                               : ' ';
+void Machine::serviceReadScreen() {
+    const char shown =
+        console ? console->peekAt(static_cast<int>(gpr[RegA0]), static_cast<int>(gpr[RegA1])) : ' ';
     gpr[RegV0] = signExtendByte(shown);
 }
 
-void Machine::serviceSelectConsole()
-{
+void Machine::serviceSelectConsole() {
     const auto wanted = static_cast<int32_t>(gpr[RegA0]);
     const int index = wanted >= 0 && wanted < Console::registrySize ? wanted : 0;
     if (Console* selected = Console::consoleByIndex(index)) console = selected;
 }
 
-void Machine::serviceReserved21()
-{
+void Machine::serviceReserved21() {
     const auto a0 = static_cast<int32_t>(gpr[RegA0]);
     const auto a1 = static_cast<int32_t>(gpr[RegA1]);
     if (a1 < 1 || a1 > 256 || a0 < 1 || a0 > 135) gpr[RegV0] = 0;
@@ -272,8 +250,7 @@ void Machine::serviceReserved23() {}
 
 // Copies bytes into simulated memory page by page; a target page that does
 // not exist is reported and ends the copy.
-bool Machine::copyToMemory(uint32_t address, const char* bytes, uint32_t count)
-{
+bool Machine::copyToMemory(uint32_t address, const char* bytes, uint32_t count) {
     while (count > 0) {
         uint8_t* target = memory->hostPointer(address);
         if (target == nullptr) {
@@ -293,12 +270,15 @@ bool Machine::copyToMemory(uint32_t address, const char* bytes, uint32_t count)
 
 // --- Heap, exit, interrupts, devices, counter ------------------------------
 
-void Machine::serviceAllocate() { gpr[RegV0] = heapAlloc(static_cast<int32_t>(gpr[RegA0])); }
+void Machine::serviceAllocate() {
+    gpr[RegV0] = heapAlloc(static_cast<int32_t>(gpr[RegA0]));
+}
 
-void Machine::serviceFree() { heapFree(gpr[RegA0]); }
+void Machine::serviceFree() {
+    heapFree(gpr[RegA0]);
+}
 
-void Machine::restartAtEntryPoint()
-{
+void Machine::restartAtEntryPoint() {
     // The next fetch goes through the memory, and the following Run starts
     // the program again from its beginning.
     fetchValid = -4;
@@ -308,8 +288,7 @@ void Machine::restartAtEntryPoint()
     if (delayedBranches) pcPipe[2] = entryPoint + 4;
 }
 
-void Machine::serviceExit()
-{
+void Machine::serviceExit() {
     setProgramEnded(1);
     setAttention(1);
     reportError(ExitStatementReached, false);
@@ -317,16 +296,14 @@ void Machine::serviceExit()
     runResult = runStartCount - cp0[Cp0Random];
 }
 
-void Machine::serviceExitWithValue()
-{
+void Machine::serviceExitWithValue() {
     setAttention(1);
     reportError(ExitStatementReached, false);
     restartAtEntryPoint();
     endProgram(gpr[RegA0]);
 }
 
-void Machine::serviceSetInterruptHandler()
-{
+void Machine::serviceSetInterruptHandler() {
     const uint32_t line = gpr[RegA1] & 7;
     const uint32_t handler = gpr[RegA0];
     interruptHandler[line] = handler;
@@ -339,14 +316,14 @@ void Machine::serviceSetInterruptHandler()
     }
 }
 
-void Machine::serviceReadDeviceRegister()
-{
+void Machine::serviceReadDeviceRegister() {
     gpr[RegV0] = memory->device().read(gpr[RegA0], static_cast<int>(gpr[RegA1]));
 }
 
-void Machine::serviceWriteDeviceRegister()
-{
+void Machine::serviceWriteDeviceRegister() {
     memory->device().write(gpr[RegA0], static_cast<int>(gpr[RegA1]), gpr[RegA2]);
 }
 
-void Machine::serviceReadCounter() { gpr[RegV0] = cp0[Cp0Random]; }
+void Machine::serviceReadCounter() {
+    gpr[RegV0] = cp0[Cp0Random];
+}

@@ -10,22 +10,20 @@ namespace {
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    ConsoleTest()
-    {
+    ConsoleTest() {
         QObject::connect(&console, &Console::ScreenUpdate, [this] { ++updates; });
         QObject::connect(&console, &Console::RingBell, [this] { ++bells; });
     }
 
     void print(const std::string& text) { console.putText(text.c_str(), 0); }
-    std::string row(int r) const
-    {
+    std::string row(int r) const {
         std::string line;
-        for (int c = 0; c < 80; ++c) line.push_back(console.cellAt(c, r));
+        for (int c = 0; c < 80; ++c)
+            line.push_back(console.cellAt(c, r));
         return line;
     }
     std::string rowStart(int r, int n) const { return row(r).substr(0, n); }
-    void expectCursor(int column, int row) const
-    {
+    void expectCursor(int column, int row) const {
         EXPECT_EQ(console.getCursorColumn(), column);
         EXPECT_EQ(console.getCursorRow(), row);
     }
@@ -35,8 +33,7 @@ protected:
     int bells = 0;
 };
 
-TEST_F(ConsoleTest, StartsBlankWithLineFeedsBetweenRows)
-{
+TEST_F(ConsoleTest, StartsBlankWithLineFeedsBetweenRows) {
     const std::string text = console.text();
     ASSERT_EQ(text.size(), 25u * 81u - 1u);
     for (int r = 0; r < 25; ++r) {
@@ -48,9 +45,9 @@ TEST_F(ConsoleTest, StartsBlankWithLineFeedsBetweenRows)
     expectCursor(0, 0);
 }
 
-TEST_F(ConsoleTest, FullScreenScrollsOnTheNextCharacter)
-{
-    for (int i = 0; i < 2000; ++i) console.putChar('a' + (i / 80) % 26);
+TEST_F(ConsoleTest, FullScreenScrollsOnTheNextCharacter) {
+    for (int i = 0; i < 2000; ++i)
+        console.putChar('a' + (i / 80) % 26);
     EXPECT_EQ(rowStart(0, 3), "aaa");
     EXPECT_EQ(rowStart(24, 3), "yyy");
     expectCursor(80, 24); // the wrap waits for the next character
@@ -63,15 +60,14 @@ TEST_F(ConsoleTest, FullScreenScrollsOnTheNextCharacter)
     EXPECT_EQ(console.text()[23 * 81 + 80], '\n');
 }
 
-TEST_F(ConsoleTest, LineFeedAfterAFullRowAdvancesTwoRows)
-{
-    for (int i = 0; i < 80; ++i) console.putChar('x');
+TEST_F(ConsoleTest, LineFeedAfterAFullRowAdvancesTwoRows) {
+    for (int i = 0; i < 80; ++i)
+        console.putChar('x');
     console.putChar('\n');
     expectCursor(0, 2);
 }
 
-TEST_F(ConsoleTest, BackspaceMovesLeftWithoutErasing)
-{
+TEST_F(ConsoleTest, BackspaceMovesLeftWithoutErasing) {
     print("A\bB");
     EXPECT_EQ(rowStart(0, 2), "B ");
     console.putChar('\b');
@@ -80,8 +76,7 @@ TEST_F(ConsoleTest, BackspaceMovesLeftWithoutErasing)
     EXPECT_EQ(console.cellAt(0, 0), 'B');
 }
 
-TEST_F(ConsoleTest, TabStopsEveryEightColumns)
-{
+TEST_F(ConsoleTest, TabStopsEveryEightColumns) {
     struct Case {
         int from;
         int to;
@@ -96,8 +91,7 @@ TEST_F(ConsoleTest, TabStopsEveryEightColumns)
     EXPECT_EQ(console.cellAt(0, 4), 'w');
 }
 
-TEST_F(ConsoleTest, CursorUpCarriageReturnAndSkip)
-{
+TEST_F(ConsoleTest, CursorUpCarriageReturnAndSkip) {
     console.putChar(11);
     expectCursor(0, 0);
     print("ab\ncd");
@@ -110,8 +104,7 @@ TEST_F(ConsoleTest, CursorUpCarriageReturnAndSkip)
     EXPECT_EQ(rowStart(0, 2), "aQ");
 }
 
-TEST_F(ConsoleTest, FormFeedBlanksEveryCellAndKeepsTheLayout)
-{
+TEST_F(ConsoleTest, FormFeedBlanksEveryCellAndKeepsTheLayout) {
     print("hello\nworld");
     console.putChar(12);
     expectCursor(0, 0);
@@ -124,8 +117,7 @@ TEST_F(ConsoleTest, FormFeedBlanksEveryCellAndKeepsTheLayout)
     }
 }
 
-TEST_F(ConsoleTest, ScrollUpMovesRowsAndKeepsTheCursor)
-{
+TEST_F(ConsoleTest, ScrollUpMovesRowsAndKeepsTheCursor) {
     print("one\ntwo\nthree");
     console.scrollUp(1);
     EXPECT_EQ(rowStart(0, 3), "two");
@@ -138,8 +130,7 @@ TEST_F(ConsoleTest, ScrollUpMovesRowsAndKeepsTheCursor)
     EXPECT_EQ(std::string(console.text()).size(), 25u * 81u - 1u);
 }
 
-TEST_F(ConsoleTest, BellRingsAndZeroPrintsNothing)
-{
+TEST_F(ConsoleTest, BellRingsAndZeroPrintsNothing) {
     console.putChar(7);
     console.putChar(0);
     EXPECT_EQ(bells, 1);
@@ -147,8 +138,7 @@ TEST_F(ConsoleTest, BellRingsAndZeroPrintsNothing)
     EXPECT_EQ(console.cellAt(0, 0), ' ');
 }
 
-TEST_F(ConsoleTest, ScreenUpdateOnlyWhenNoneIsPending)
-{
+TEST_F(ConsoleTest, ScreenUpdateOnlyWhenNoneIsPending) {
     print("abc");
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(console.isUpdatePending());
@@ -159,9 +149,9 @@ TEST_F(ConsoleTest, ScreenUpdateOnlyWhenNoneIsPending)
     EXPECT_EQ(updates, 3);
 }
 
-TEST_F(ConsoleTest, PutTextForms)
-{
-    console.putText(QString::fromUtf8("x\xC3\xA9\xE2\x82\xAC" "y")); // é is below 256, € is not
+TEST_F(ConsoleTest, PutTextForms) {
+    console.putText(QString::fromUtf8("x\xC3\xA9\xE2\x82\xAC"
+                                      "y")); // é is below 256, € is not
     EXPECT_EQ(console.cellAt(0, 0), 'x');
     EXPECT_EQ(static_cast<unsigned char>(console.cellAt(1, 0)), 0xE9);
     EXPECT_EQ(console.cellAt(2, 0), 'y');
@@ -172,8 +162,7 @@ TEST_F(ConsoleTest, PutTextForms)
     EXPECT_EQ(console.cellAt(4, 0), 'q');
 }
 
-TEST_F(ConsoleTest, PeekAtMovesTheCursorAndIsSafeOutsideTheScreen)
-{
+TEST_F(ConsoleTest, PeekAtMovesTheCursorAndIsSafeOutsideTheScreen) {
     print("\n\n  #");
     EXPECT_EQ(console.peekAt(2, 2), '#');
     expectCursor(2, 2);
@@ -190,8 +179,7 @@ TEST_F(ConsoleTest, PeekAtMovesTheCursorAndIsSafeOutsideTheScreen)
     }
 }
 
-TEST(ConsoleRegistry, LookupFallsBackToIndexZero)
-{
+TEST(ConsoleRegistry, LookupFallsBackToIndexZero) {
     Console first(80, 25);
     Console second(80, 25);
     ASSERT_EQ(first.getIndex(), 0);
@@ -202,10 +190,10 @@ TEST(ConsoleRegistry, LookupFallsBackToIndexZero)
     EXPECT_EQ(Console::consoleByIndex(50), &first);
 }
 
-TEST(ConsoleRegistry, AtMostFiftyConsolesAreRegistered)
-{
+TEST(ConsoleRegistry, AtMostFiftyConsolesAreRegistered) {
     std::vector<std::unique_ptr<Console>> consoles;
-    for (int i = 0; i < 51; ++i) consoles.push_back(std::make_unique<Console>(80, 25));
+    for (int i = 0; i < 51; ++i)
+        consoles.push_back(std::make_unique<Console>(80, 25));
     EXPECT_EQ(consoles[49]->getIndex(), 49);
     EXPECT_EQ(consoles[50]->getIndex(), -1);
     EXPECT_EQ(Console::consoleByIndex(49), consoles[49].get());
@@ -213,15 +201,15 @@ TEST(ConsoleRegistry, AtMostFiftyConsolesAreRegistered)
     EXPECT_EQ(Console::consoleByIndex(0), nullptr);
 }
 
-TEST(ConsoleInput, AnswersAreOnlyGivenToAWaitingReader)
-{
+TEST(ConsoleInput, AnswersAreOnlyGivenToAWaitingReader) {
     Console console(80, 25);
     EXPECT_FALSE(console.deliverChar('k'));
     EXPECT_FALSE(console.completeInput());
 
     // The request is answered on the reading thread itself, so no second
     // thread is needed to see the handshake.
-    QObject::connect(&console, &Console::RequestChar, [&] { EXPECT_TRUE(console.deliverChar('z')); });
+    QObject::connect(&console, &Console::RequestChar,
+                     [&] { EXPECT_TRUE(console.deliverChar('z')); });
     EXPECT_EQ(console.readChar(), 'z');
     EXPECT_FALSE(console.isInputWaiting());
 
@@ -235,8 +223,7 @@ TEST(ConsoleInput, AnswersAreOnlyGivenToAWaitingReader)
     EXPECT_STREQ(line, "too l");
 }
 
-TEST(ConsoleInput, ClosedInputReturnsAtOnce)
-{
+TEST(ConsoleInput, ClosedInputReturnsAtOnce) {
     Console console(80, 25);
     int requests = 0;
     QObject::connect(&console, &Console::RequestChar, [&] { ++requests; });

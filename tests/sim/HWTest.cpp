@@ -14,16 +14,14 @@ protected:
     bool linePending(uint32_t line) { return (cause() >> (8 + line)) & 1; }
     void setPending(uint32_t line) { cause() |= 1u << (8 + line); }
     uint8_t byteAt(uint32_t offset) { return static_cast<uint8_t>(hw().peek(offset, 1)); }
-    std::string lastError()
-    {
+    std::string lastError() {
         return rig.host.errors.empty() ? std::string() : rig.host.errors.back().message;
     }
 
     MachineRig rig;
 };
 
-TEST_F(HWTest, ByteAndWordLoadsAtTheKeyboardStatus)
-{
+TEST_F(HWTest, ByteAndWordLoadsAtTheKeyboardStatus) {
     hw().setBit(HW::KeyGroup, 1);
     hw().write(base + 1, 1, 0x04);
     hw().write(base + 2, 1, 0x33);
@@ -35,16 +33,16 @@ TEST_F(HWTest, ByteAndWordLoadsAtTheKeyboardStatus)
     EXPECT_TRUE(rig.host.errors.empty());
 }
 
-TEST_F(HWTest, SizeTableAndUnalignedAccessAtTheTop)
-{
+TEST_F(HWTest, SizeTableAndUnalignedAccessAtTheTop) {
     hw().write(base + 0x68, 4, 0x11223344);
     hw().write(base + 0x6C, 4, 0xAABBCCDD);
     struct Case {
         int size;
         uint32_t expected;
-    } cases[] = {{0, 0x44}, {1, 0x44}, {2, 0x3344}, {3, 0x223344}, {4, 0x11223344},
-                 {7, 0x11223344}, {8, 0x44}, {10, 0x3344}};
-    for (const Case& c : cases) EXPECT_EQ(hw().read(base + 0x68, c.size), c.expected) << c.size;
+    } cases[] = {{0, 0x44},       {1, 0x44},       {2, 0x3344}, {3, 0x223344},
+                 {4, 0x11223344}, {7, 0x11223344}, {8, 0x44},   {10, 0x3344}};
+    for (const Case& c : cases)
+        EXPECT_EQ(hw().read(base + 0x68, c.size), c.expected) << c.size;
     // A word read two bytes below the end sees zeros past it.
     EXPECT_EQ(hw().read(base + 0x6E, 4), 0xAABBu);
     // A three-byte store writes four bytes.
@@ -52,8 +50,7 @@ TEST_F(HWTest, SizeTableAndUnalignedAccessAtTheTop)
     EXPECT_EQ(hw().peek(0x40, 4), 0x01020304u);
 }
 
-TEST_F(HWTest, AccessesOutsideTheRegistersRaiseAddressErrors)
-{
+TEST_F(HWTest, AccessesOutsideTheRegistersRaiseAddressErrors) {
     for (uint32_t address : {base + 0x70, base + 0x1000, base - 1}) {
         rig.host.errors.clear();
         EXPECT_EQ(hw().read(address, 4), 0u);
@@ -64,8 +61,7 @@ TEST_F(HWTest, AccessesOutsideTheRegistersRaiseAddressErrors)
     }
 }
 
-TEST_F(HWTest, ReadingAnEventWordAcknowledgesItsStatusBit)
-{
+TEST_F(HWTest, ReadingAnEventWordAcknowledgesItsStatusBit) {
     struct Case {
         uint32_t word;
         int group;
@@ -73,12 +69,18 @@ TEST_F(HWTest, ReadingAnEventWordAcknowledgesItsStatusBit)
         int bit;
         uint32_t line;
     } cases[] = {
-        {0x04, HW::KeyGroup, HW::keyStatus, 0, 2},     {0x08, HW::KeyGroup, HW::keyStatus, 1, 2},
-        {0x0C, HW::KeyGroup, HW::keyStatus, 2, 2},     {0x20, HW::MouseGroup, HW::mouseStatus, 0, 4},
-        {0x28, HW::MouseGroup, HW::mouseStatus, 1, 4}, {0x30, HW::MouseGroup, HW::mouseStatus, 2, 4},
-        {0x3C, HW::MouseGroup, HW::mouseStatus, 3, 4}, {0x40, HW::MouseGroup, HW::mouseStatus, 4, 4},
-        {0x48, HW::MouseGroup, HW::mouseStatus, 5, 4}, {0x54, HW::TimerGroup, HW::timerStatus, 1, 6},
-        {0x5C, HW::TimerGroup, HW::timerStatus, 3, 6}, {0x6C, HW::TimerGroup, HW::timerStatus, 7, 6},
+        {0x04, HW::KeyGroup, HW::keyStatus, 0, 2},
+        {0x08, HW::KeyGroup, HW::keyStatus, 1, 2},
+        {0x0C, HW::KeyGroup, HW::keyStatus, 2, 2},
+        {0x20, HW::MouseGroup, HW::mouseStatus, 0, 4},
+        {0x28, HW::MouseGroup, HW::mouseStatus, 1, 4},
+        {0x30, HW::MouseGroup, HW::mouseStatus, 2, 4},
+        {0x3C, HW::MouseGroup, HW::mouseStatus, 3, 4},
+        {0x40, HW::MouseGroup, HW::mouseStatus, 4, 4},
+        {0x48, HW::MouseGroup, HW::mouseStatus, 5, 4},
+        {0x54, HW::TimerGroup, HW::timerStatus, 1, 6},
+        {0x5C, HW::TimerGroup, HW::timerStatus, 3, 6},
+        {0x6C, HW::TimerGroup, HW::timerStatus, 7, 6},
     };
     for (const Case& c : cases) {
         hw().setBit(c.group, c.bit);
@@ -90,8 +92,7 @@ TEST_F(HWTest, ReadingAnEventWordAcknowledgesItsStatusBit)
     }
 }
 
-TEST_F(HWTest, WheelRecordIsAcknowledgedAtItsSecondWord)
-{
+TEST_F(HWTest, WheelRecordIsAcknowledgedAtItsSecondWord) {
     hw().setBit(HW::MouseGroup, 3);
     setPending(4);
     hw().read(base + 0x38, 4);
@@ -102,8 +103,7 @@ TEST_F(HWTest, WheelRecordIsAcknowledgedAtItsSecondWord)
     EXPECT_FALSE(linePending(4));
 }
 
-TEST_F(HWTest, LineIsReleasedOnlyWhenNoEnabledEventWaits)
-{
+TEST_F(HWTest, LineIsReleasedOnlyWhenNoEnabledEventWaits) {
     hw().setBit(HW::KeyGroup, 0);
     hw().setBit(HW::KeyGroup, 1);
     hw().write(base + HW::keyEnable, 1, 0x03);
@@ -123,8 +123,7 @@ TEST_F(HWTest, LineIsReleasedOnlyWhenNoEnabledEventWaits)
     EXPECT_EQ(byteAt(HW::keyStatus), 0x04);
 }
 
-TEST_F(HWTest, ReadingTheAuxWordReleasesLineThreeOnly)
-{
+TEST_F(HWTest, ReadingTheAuxWordReleasesLineThreeOnly) {
     hw().setBit(HW::AuxGroup, 0);
     setPending(3);
     hw().read(base + 0x14, 4);
@@ -132,14 +131,16 @@ TEST_F(HWTest, ReadingTheAuxWordReleasesLineThreeOnly)
     EXPECT_EQ(byteAt(HW::auxStatus), 0x01);
 }
 
-TEST_F(HWTest, WritingAStatusWordRequestsTheLineOfItsGroup)
-{
+TEST_F(HWTest, WritingAStatusWordRequestsTheLineOfItsGroup) {
     struct Case {
         uint32_t statusByte;
         uint32_t storeAt;
         uint32_t line;
-    } cases[] = {{HW::keyStatus, 0x00, 2}, {HW::auxStatus, 0x10, 3}, {HW::auxStatus, 0x14, 3},
-                 {HW::mouseStatus, 0x18, 4}, {HW::timerStatus, 0x50, 6}};
+    } cases[] = {{HW::keyStatus, 0x00, 2},
+                 {HW::auxStatus, 0x10, 3},
+                 {HW::auxStatus, 0x14, 3},
+                 {HW::mouseStatus, 0x18, 4},
+                 {HW::timerStatus, 0x50, 6}};
     for (const Case& c : cases) {
         // Status 0x01 and enable 0x02 share no bit: the store requests nothing.
         hw().storeRecord(c.statusByte, 0x0201, 2);
@@ -153,8 +154,7 @@ TEST_F(HWTest, WritingAStatusWordRequestsTheLineOfItsGroup)
     }
 }
 
-TEST_F(HWTest, WritingATimerPeriodNotifiesTheFrontEnd)
-{
+TEST_F(HWTest, WritingATimerPeriodNotifiesTheFrontEnd) {
     hw().write(base + 0x54, 4, 100);
     hw().write(base + 0x5C, 4, 250);
     hw().write(base + 0x6C, 4, 0);
@@ -169,8 +169,7 @@ TEST_F(HWTest, WritingATimerPeriodNotifiesTheFrontEnd)
     EXPECT_EQ(rig.host.timerWrites.size(), 3u);
 }
 
-TEST_F(HWTest, TimerExpirySetsItsStatusBitAndRequestsLineSix)
-{
+TEST_F(HWTest, TimerExpirySetsItsStatusBitAndRequestsLineSix) {
     hw().timerExpired(3);
     EXPECT_EQ(byteAt(HW::timerStatus), 0x08);
     EXPECT_TRUE(linePending(6));
@@ -179,19 +178,17 @@ TEST_F(HWTest, TimerExpirySetsItsStatusBitAndRequestsLineSix)
     EXPECT_EQ(byteAt(HW::timerStatus), 0x08);
 }
 
-TEST_F(HWTest, SetAndClearBitOnlyTouchTheirGroup)
-{
+TEST_F(HWTest, SetAndClearBitOnlyTouchTheirGroup) {
     hw().setBit(HW::MouseGroup, 2);
-    hw().setBit(9, 0);              // no such group
-    hw().setBit(HW::KeyGroup, 8);   // no such bit
+    hw().setBit(9, 0);            // no such group
+    hw().setBit(HW::KeyGroup, 8); // no such bit
     EXPECT_EQ(byteAt(HW::mouseStatus), 0x04);
     EXPECT_EQ(byteAt(HW::keyStatus), 0x00);
     hw().clearBit(HW::MouseGroup, 2);
     EXPECT_EQ(byteAt(HW::mouseStatus), 0x00);
 }
 
-TEST_F(HWTest, RequestIfEnabledUsesTheGroupLine)
-{
+TEST_F(HWTest, RequestIfEnabledUsesTheGroupLine) {
     hw().setBit(HW::MouseGroup, 0);
     EXPECT_FALSE(hw().requestIfEnabled(HW::MouseGroup));
     EXPECT_FALSE(linePending(4));
@@ -201,8 +198,7 @@ TEST_F(HWTest, RequestIfEnabledUsesTheGroupLine)
     EXPECT_TRUE(linePending(4));
 }
 
-TEST_F(HWTest, MemoryRoutesTheDeviceWindowToTheBlock)
-{
+TEST_F(HWTest, MemoryRoutesTheDeviceWindowToTheBlock) {
     Memory& memory = *rig.machine->memory;
     memory.writeWord(0xA0000010, 0xCAFEF00D);
     EXPECT_EQ(hw().peek(0x10, 4), 0xCAFEF00Du);

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(MipsTimer, ExpirySetsTheStatusBitAndRequestsLineSix)
-{
+TEST(MipsTimer, ExpirySetsTheStatusBitAndRequestsLineSix) {
     MachineRig rig;
     HW& hw = rig.machine->memory->device();
     MipsTimer timer(nullptr, &hw, 4); // timer 5

@@ -11,8 +11,7 @@ namespace {
 
 class ObjectLoaderTest : public ::testing::Test {
 protected:
-    QString write(const QByteArray& text, const QString& name = QStringLiteral("prog.obj"))
-    {
+    QString write(const QByteArray& text, const QString& name = QStringLiteral("prog.obj")) {
         const QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -20,8 +19,7 @@ protected:
         return path;
     }
     uint32_t load(const QByteArray& text) { return rig.machine->loadObject(write(text)); }
-    ObjectLoader loadWithLoader(const QByteArray& text)
-    {
+    ObjectLoader loadWithLoader(const QByteArray& text) {
         ObjectLoader loader;
         EXPECT_TRUE(loader.load(*rig.machine, write(text)));
         return loader;
@@ -34,8 +32,7 @@ protected:
     MachineRig rig;
 };
 
-TEST_F(ObjectLoaderTest, SmallProgramWithoutMain)
-{
+TEST_F(ObjectLoaderTest, SmallProgramWithoutMain) {
     const QByteArray text = "*00400000\n2008000a\nGabcdef00 x\n";
     const ObjectLoader loader = loadWithLoader(text);
     EXPECT_EQ(loader.textEnd, 0x00400004u);
@@ -53,8 +50,7 @@ TEST_F(ObjectLoaderTest, SmallProgramWithoutMain)
     EXPECT_EQ(m().getAttention(), 0);
 }
 
-TEST_F(ObjectLoaderTest, EntryIsCountedOnlyForDataPlacedAtTheKnownEntry)
-{
+TEST_F(ObjectLoaderTest, EntryIsCountedOnlyForDataPlacedAtTheKnownEntry) {
     struct Case {
         const char* text;
         uint32_t result;
@@ -78,18 +74,17 @@ TEST_F(ObjectLoaderTest, EntryIsCountedOnlyForDataPlacedAtTheKnownEntry)
     }
 }
 
-TEST_F(ObjectLoaderTest, ShortItemsAreStoredLowByteFirst)
-{
+TEST_F(ObjectLoaderTest, ShortItemsAreStoredLowByteFirst) {
     load("*00400000\n00000000\n*10010000\n41\n0102\n223344\n");
     const uint8_t expected[] = {0x41, 0x02, 0x01, 0x44, 0x33, 0x22};
     for (uint32_t i = 0; i < sizeof expected; ++i)
         EXPECT_EQ(byte(0x10010000 + i), expected[i]) << i;
 }
 
-TEST_F(ObjectLoaderTest, HeapStartsAboveTheDataRoundedToSixteen)
-{
+TEST_F(ObjectLoaderTest, HeapStartsAboveTheDataRoundedToSixteen) {
     QByteArray text = "*00400000\n00000000\n00000000\n*10010000\n";
-    for (int i = 0; i < 5; ++i) text += "11111111\n"; // ends at 0x10010014
+    for (int i = 0; i < 5; ++i)
+        text += "11111111\n"; // ends at 0x10010014
     const ObjectLoader loader = loadWithLoader(text);
     EXPECT_EQ(loader.textEnd, 0x00400008u);
     EXPECT_EQ(loader.highWater, 0x10010014u);
@@ -97,45 +92,42 @@ TEST_F(ObjectLoaderTest, HeapStartsAboveTheDataRoundedToSixteen)
     EXPECT_EQ(word(0x0040000C), ObjectLoader::exitWord);
 }
 
-TEST_F(ObjectLoaderTest, HeapStartIsNeverBelowTheDataSegment)
-{
+TEST_F(ObjectLoaderTest, HeapStartIsNeverBelowTheDataSegment) {
     load("*00400000\n00000000\n");
     EXPECT_EQ(m().memory->heapBreak(), 0x10000000u);
 }
 
-TEST_F(ObjectLoaderTest, KernelOriginMarksOwnExceptionHandling)
-{
+TEST_F(ObjectLoaderTest, KernelOriginMarksOwnExceptionHandling) {
     load("*00400000\n00000000\n*80000180\n00000000\n");
     EXPECT_EQ(m().kernelHandlesExceptions, 1);
     EXPECT_EQ(word(0x80000180), 0u);
     // Kernel code does not move the heap above its limit.
     EXPECT_EQ(m().memory->heapBreak(), 0x10000000u);
-    for (const ReportedError& e : rig.host.errors) EXPECT_NE(e.code, InsufficientMemory);
+    for (const ReportedError& e : rig.host.errors)
+        EXPECT_NE(e.code, InsufficientMemory);
 
     MachineRig user;
     user.machine->loadObject(write("*00400000\n00000000\n", "user.obj"));
     EXPECT_EQ(user.machine->kernelHandlesExceptions, 0);
 }
 
-TEST_F(ObjectLoaderTest, DelaySlotModeFollowsTheFileOnly)
-{
+TEST_F(ObjectLoaderTest, DelaySlotModeFollowsTheFileOnly) {
     load("Y\n*00400000\n00000000\n");
     EXPECT_EQ(m().getDelayedBranches(), 1);
     load("*00400000\n00000000\n");
     EXPECT_EQ(m().getDelayedBranches(), 0);
 }
 
-TEST_F(ObjectLoaderTest, MalformedLinesNeverStopTheLoad)
-{
+TEST_F(ObjectLoaderTest, MalformedLinesNeverStopTheLoad) {
     const QByteArray text = "*00400000\n"
-                            "zzzz\n"         // not hexadecimal: two zero bytes
-                            "12345\n"        // odd length: two bytes 0x45 0x23
-                            "\n"             // empty: nothing
-                            "G\n"            // too short to name anything
+                            "zzzz\n"          // not hexadecimal: two zero bytes
+                            "12345\n"         // odd length: two bytes 0x45 0x23
+                            "\n"              // empty: nothing
+                            "G\n"             // too short to name anything
                             "Gnothex!! bad\n" // address not hexadecimal
-                            "1122334455\n"   // too big for 32 bits: five zero bytes
-                            "*nothex\n"      // origin 0
-                            "abcd\r\n"       // carriage return is a line end
+                            "1122334455\n"    // too big for 32 bits: five zero bytes
+                            "*nothex\n"       // origin 0
+                            "abcd\r\n"        // carriage return is a line end
                             "*00400100\n"
                             "2008000a\n";
     m().memory->writeWord(0x00400000, 0xFFFFFFFF);
@@ -144,7 +136,8 @@ TEST_F(ObjectLoaderTest, MalformedLinesNeverStopTheLoad)
     EXPECT_EQ(load(text), 0x00400000u);
     EXPECT_EQ(m().memory->readHalf(0x00400000), 0u);
     EXPECT_EQ(m().memory->readHalf(0x00400002), 0x2345u);
-    for (uint32_t i = 4; i < 9; ++i) EXPECT_EQ(byte(0x00400000 + i), 0) << i;
+    for (uint32_t i = 4; i < 9; ++i)
+        EXPECT_EQ(byte(0x00400000 + i), 0) << i;
     EXPECT_EQ(byte(0x00400009), 0xFF);
     EXPECT_EQ(m().memory->readHalf(0), 0xABCDu);
     EXPECT_EQ(word(0x00400100), 0x2008000Au);
@@ -152,8 +145,7 @@ TEST_F(ObjectLoaderTest, MalformedLinesNeverStopTheLoad)
     EXPECT_EQ(m().symbols.at(QStringLiteral("bad")), 0u);
 }
 
-TEST_F(ObjectLoaderTest, UnreadableFileChangesOnlyBreakpointsAndFolder)
-{
+TEST_F(ObjectLoaderTest, UnreadableFileChangesOnlyBreakpointsAndFolder) {
     load("*00400000\n2008000a\n");
     m().addBreakpoint(0x00400000);
     ASSERT_NE(word(0x00400000), 0x2008000Au);
@@ -171,14 +163,12 @@ TEST_F(ObjectLoaderTest, UnreadableFileChangesOnlyBreakpointsAndFolder)
     EXPECT_EQ(m().programDir, QDir::toNativeSeparators(dir.filePath(QStringLiteral("sub"))) + "/");
 }
 
-TEST_F(ObjectLoaderTest, ProgramDirIsTheFolderOfTheFile)
-{
+TEST_F(ObjectLoaderTest, ProgramDirIsTheFolderOfTheFile) {
     load("*00400000\n00000000\n");
     EXPECT_EQ(m().programDir, QDir::toNativeSeparators(dir.path()) + QDir::separator());
 }
 
-TEST_F(ObjectLoaderTest, SymbolsAccumulateAcrossLoads)
-{
+TEST_F(ObjectLoaderTest, SymbolsAccumulateAcrossLoads) {
     load("G00000010 first\n*00400000\n00000000\n");
     load("G00000020 second\nG00000030 first\n*00400000\n00000000\n");
     EXPECT_EQ(m().symbols.at(QStringLiteral("first")), 0x30u);

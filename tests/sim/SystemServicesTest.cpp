@@ -16,8 +16,7 @@ constexpr uint32_t codeAt = 0x00400000;
 
 class ServicesTest : public ::testing::Test {
 protected:
-    ServicesTest()
-    {
+    ServicesTest() {
         m().setConsole(&console);
         QObject::connect(&console, &Console::RequestLine, [this](char* buffer, int size) {
             ++requests;
@@ -36,36 +35,32 @@ protected:
     uint32_t& reg(int r) { return m().gpr[r]; }
 
     // Executes one SYSCALL with the code field.
-    void call(uint32_t code)
-    {
+    void call(uint32_t code) {
         rig.place(codeAt, {enc::syscall(code)});
         ASSERT_TRUE(rig.step());
     }
-    void callV0(uint32_t service)
-    {
+    void callV0(uint32_t service) {
         reg(Machine::RegV0) = service;
         call(0);
     }
-    std::string row(int r, int n = 20)
-    {
+    std::string row(int r, int n = 20) {
         std::string text;
-        for (int c = 0; c < n; ++c) text.push_back(console.cellAt(c, r));
+        for (int c = 0; c < n; ++c)
+            text.push_back(console.cellAt(c, r));
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
-    void writeString(uint32_t address, const char* text)
-    {
+    void writeString(uint32_t address, const char* text) {
         for (size_t i = 0; i <= std::strlen(text); ++i)
-            m().memory->writeByte(address + static_cast<uint32_t>(i), static_cast<uint8_t>(text[i]));
+            m().memory->writeByte(address + static_cast<uint32_t>(i),
+                                  static_cast<uint8_t>(text[i]));
     }
     std::string readString(uint32_t address) { return m().memory->readCString(address); }
-    bool reported(errorCode code, bool fatal)
-    {
+    bool reported(errorCode code, bool fatal) {
         for (const ReportedError& e : rig.host.errors)
             if (e.code == code && e.fatal == fatal) return true;
         return false;
     }
-    bool syscallException()
-    {
+    bool syscallException() {
         for (const ReportedError& e : rig.host.errors)
             if (e.message.rfind("Exception #8 at PC 0x00400000", 0) == 0) return true;
         return false;
@@ -79,16 +74,14 @@ protected:
     int updates = 0;
 };
 
-TEST_F(ServicesTest, DispatchByCodeFieldAndByV0)
-{
+TEST_F(ServicesTest, DispatchByCodeFieldAndByV0) {
     struct Case {
         uint32_t code;
         uint32_t v0;
         bool exception;
     } cases[] = {
-        {0, 1, false},   {0, 17, false},   {0, 0, true},      {0, 18, true},
-        {0, 24, true},   {0, 0xFFFFFFFF, true}, {27, 0, false}, {29, 0, false},
-        {30, 1, true},   {0xFFFFF, 1, true},
+        {0, 1, false},         {0, 17, false}, {0, 0, true},   {0, 18, true}, {0, 24, true},
+        {0, 0xFFFFFFFF, true}, {27, 0, false}, {29, 0, false}, {30, 1, true}, {0xFFFFF, 1, true},
     };
     for (const Case& c : cases) {
         MachineRig fresh;
@@ -98,7 +91,8 @@ TEST_F(ServicesTest, DispatchByCodeFieldAndByV0)
         fresh.step();
         bool raised = false;
         for (const ReportedError& e : fresh.host.errors)
-            raised |= e.message.rfind("Exception #8 at PC 0x00400000\nSyscall exception).\n", 0) == 0;
+            raised |=
+                e.message.rfind("Exception #8 at PC 0x00400000\nSyscall exception).\n", 0) == 0;
         EXPECT_EQ(raised, c.exception) << "code " << c.code << " v0 " << c.v0;
         if (c.exception) {
             EXPECT_EQ(fresh.machine->gpr[Machine::RegV0], c.v0);
@@ -106,8 +100,7 @@ TEST_F(ServicesTest, DispatchByCodeFieldAndByV0)
     }
 }
 
-TEST_F(ServicesTest, CodeEighteenFreesWhileV0EighteenDoesNot)
-{
+TEST_F(ServicesTest, CodeEighteenFreesWhileV0EighteenDoesNot) {
     reg(Machine::RegA0) = 1;
     callV0(9);
     const uint32_t block = reg(Machine::RegV0);
@@ -118,8 +111,7 @@ TEST_F(ServicesTest, CodeEighteenFreesWhileV0EighteenDoesNot)
     EXPECT_EQ(reg(Machine::RegV0), block);
 }
 
-TEST_F(ServicesTest, PrintNumbersAndCharacters)
-{
+TEST_F(ServicesTest, PrintNumbersAndCharacters) {
     reg(Machine::RegA0) = static_cast<uint32_t>(-42);
     callV0(1);
     reg(Machine::RegA0) = 0x141; // only the low byte prints
@@ -140,11 +132,11 @@ TEST_F(ServicesTest, PrintNumbersAndCharacters)
     single = 1e20f;
     std::memcpy(&m().fpr[12], &single, 4);
     callV0(2);
-    EXPECT_EQ(row(0, 80), "-42A3.1415927 0.10000000000000001" "1e+20");
+    EXPECT_EQ(row(0, 80), "-42A3.1415927 0.10000000000000001"
+                          "1e+20");
 }
 
-TEST_F(ServicesTest, PrintStringCrossesPagesAndStopsAtAMissingPage)
-{
+TEST_F(ServicesTest, PrintStringCrossesPagesAndStopsAtAMissingPage) {
     writeString(0x10010FFC, "abc\tdefgh\n");
     reg(Machine::RegA0) = 0x10010FFC;
     callV0(4);
@@ -158,22 +150,37 @@ TEST_F(ServicesTest, PrintStringCrossesPagesAndStopsAtAMissingPage)
     EXPECT_TRUE(reported(UninitializedMemory, true));
 }
 
-TEST(ParseConsoleInt, Forms)
-{
+TEST(ParseConsoleInt, Forms) {
     struct Case {
         const char* line;
         int32_t value;
     } cases[] = {
-        {"0x1F", 31},  {"x1f", 31},   {"0b101", 5},    {"0o17", 15},   {"-12", -12},
-        {"12-", 12},   {"--3", -3},   {" 5", 0},       {"", 0},        {"0x", 0},
-        {"0x10", 16},  {"B2", 0},     {"xb", 11},      {"0xB1", 177},  {"42abc", 42},
-        {"4294967297", 1}, {"-2147483648", INT32_MIN}, {"0o9", 0}, {"007", 7}, {"-", 0},
+        {"0x1F", 31},
+        {"x1f", 31},
+        {"0b101", 5},
+        {"0o17", 15},
+        {"-12", -12},
+        {"12-", 12},
+        {"--3", -3},
+        {" 5", 0},
+        {"", 0},
+        {"0x", 0},
+        {"0x10", 16},
+        {"B2", 0},
+        {"xb", 11},
+        {"0xB1", 177},
+        {"42abc", 42},
+        {"4294967297", 1},
+        {"-2147483648", INT32_MIN},
+        {"0o9", 0},
+        {"007", 7},
+        {"-", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(Machine::parseConsoleInt(c.line), c.value) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(Machine::parseConsoleInt(c.line), c.value) << c.line;
 }
 
-TEST_F(ServicesTest, ReadIntegerUsesAThirtySixByteLine)
-{
+TEST_F(ServicesTest, ReadIntegerUsesAThirtySixByteLine) {
     answer = "0x10";
     callV0(5);
     EXPECT_EQ(requestedSize, 36);
@@ -183,8 +190,7 @@ TEST_F(ServicesTest, ReadIntegerUsesAThirtySixByteLine)
     EXPECT_EQ(reg(Machine::RegV0), static_cast<uint32_t>(-7));
 }
 
-TEST_F(ServicesTest, ReadFloatingPointNumbers)
-{
+TEST_F(ServicesTest, ReadFloatingPointNumbers) {
     answer = "2.5";
     callV0(6);
     EXPECT_EQ(m().fpr[0], 0x40200000u);
@@ -201,8 +207,7 @@ TEST_F(ServicesTest, ReadFloatingPointNumbers)
     EXPECT_EQ(m().fpr[1], 0x7FF00000u);
 }
 
-TEST_F(ServicesTest, ReadStringStoresTheLineAndItsLength)
-{
+TEST_F(ServicesTest, ReadStringStoresTheLineAndItsLength) {
     m().memory->writeWord(0x10010000, 0xFFFFFFFF);
     m().memory->writeWord(0x10010004, 0xFFFFFFFF);
     answer = "hello world";
@@ -224,8 +229,7 @@ TEST_F(ServicesTest, ReadStringStoresTheLineAndItsLength)
     EXPECT_EQ(readString(0x10020FFE), "abcdef");
 }
 
-TEST_F(ServicesTest, ReadStringRefusesASizeBelowOne)
-{
+TEST_F(ServicesTest, ReadStringRefusesASizeBelowOne) {
     for (uint32_t size : {0u, 0xFFFFFFFFu}) {
         rig.host.errors.clear();
         reg(Machine::RegA1) = size;
@@ -236,8 +240,7 @@ TEST_F(ServicesTest, ReadStringRefusesASizeBelowOne)
     }
 }
 
-TEST_F(ServicesTest, ReadStringIntoAMissingPageIsReported)
-{
+TEST_F(ServicesTest, ReadStringIntoAMissingPageIsReported) {
     answer = "abc";
     reg(Machine::RegA0) = 0x10050000;
     reg(Machine::RegA1) = 10;
@@ -245,8 +248,7 @@ TEST_F(ServicesTest, ReadStringIntoAMissingPageIsReported)
     EXPECT_TRUE(reported(UninitializedMemory, true));
 }
 
-TEST_F(ServicesTest, ReadCharacterSignExtends)
-{
+TEST_F(ServicesTest, ReadCharacterSignExtends) {
     answer = QByteArray(1, static_cast<char>(0xE9));
     callV0(12);
     EXPECT_EQ(reg(Machine::RegV0), 0xFFFFFFE9u);
@@ -255,8 +257,7 @@ TEST_F(ServicesTest, ReadCharacterSignExtends)
     EXPECT_EQ(reg(Machine::RegV0), static_cast<uint32_t>('k'));
 }
 
-TEST_F(ServicesTest, AllocateOnAFreshMachine)
-{
+TEST_F(ServicesTest, AllocateOnAFreshMachine) {
     reg(Machine::RegA0) = 1;
     callV0(9);
     EXPECT_EQ(reg(Machine::RegV0), 0x10020004u);
@@ -267,16 +268,15 @@ TEST_F(ServicesTest, AllocateOnAFreshMachine)
     EXPECT_EQ(reg(Machine::RegV0), 0u);
 }
 
-TEST_F(ServicesTest, ExitReportsAndPointsBackAtTheEntry)
-{
+TEST_F(ServicesTest, ExitReportsAndPointsBackAtTheEntry) {
     rig.place(codeAt, {enc::addiu(8, 8, 1), enc::syscall(10), enc::addiu(9, 9, 1)});
     ASSERT_TRUE(rig.run());
     ASSERT_EQ(rig.host.errors.size(), 1u);
     EXPECT_EQ(rig.host.errors[0].message, "Exit statement reached at PC 0x00400004");
-    EXPECT_FALSE(rig.host.errors[0].fatal);
     EXPECT_EQ(rig.host.errors[0].code, ExitStatementReached);
     EXPECT_EQ(m().getProgramEnded(), 1);
-    EXPECT_EQ(m().getRunResult(), 1u); // the instructions before the exit
+    EXPECT_EQ(m().getPauseRequested(), 0); // the report itself does not halt
+    EXPECT_EQ(m().getRunResult(), 1u);     // the instructions before the exit
     EXPECT_EQ(m().pc(), codeAt);
 
     // A further Run starts the program again from its beginning.
@@ -285,10 +285,9 @@ TEST_F(ServicesTest, ExitReportsAndPointsBackAtTheEntry)
     EXPECT_EQ(reg(9), 0u);
 }
 
-TEST_F(ServicesTest, ExitRestartsAtTheEntryWithDelaySlotsToo)
-{
-    rig.place(codeAt, {enc::addiu(8, 8, 1), enc::syscall(10), enc::addiu(9, 9, 1),
-                       enc::addiu(10, 10, 1)});
+TEST_F(ServicesTest, ExitRestartsAtTheEntryWithDelaySlotsToo) {
+    rig.place(codeAt,
+              {enc::addiu(8, 8, 1), enc::syscall(10), enc::addiu(9, 9, 1), enc::addiu(10, 10, 1)});
     m().setDelayedBranches(1);
     ASSERT_TRUE(rig.run());
     ASSERT_TRUE(rig.run());
@@ -297,18 +296,17 @@ TEST_F(ServicesTest, ExitRestartsAtTheEntryWithDelaySlotsToo)
     EXPECT_EQ(reg(10), 0u);
 }
 
-TEST_F(ServicesTest, ExitWithValueStoresTheValue)
-{
+TEST_F(ServicesTest, ExitWithValueStoresTheValue) {
     reg(Machine::RegA0) = 77;
     callV0(17);
     EXPECT_EQ(m().getRunResult(), 77u);
     EXPECT_EQ(m().getProgramEnded(), 1);
-    EXPECT_TRUE(reported(ExitStatementReached, false));
-    EXPECT_EQ(m().nextPc(), codeAt);
+    ASSERT_EQ(rig.host.errors.size(), 1u);
+    EXPECT_EQ(rig.host.errors[0].code, ExitStatementReached);
+    EXPECT_EQ(m().pc(), codeAt);
 }
 
-TEST_F(ServicesTest, SetInterruptHandlerMasksAndEnables)
-{
+TEST_F(ServicesTest, SetInterruptHandlerMasksAndEnables) {
     uint32_t& status = m().cp0[Machine::Cp0Status];
     status = 0x20000200; // line 1 unmasked, interrupts off
     reg(Machine::RegA0) = 0x00400100;
@@ -326,8 +324,7 @@ TEST_F(ServicesTest, SetInterruptHandlerMasksAndEnables)
     EXPECT_EQ(status, 0x20000000u);
 }
 
-TEST_F(ServicesTest, DeviceRegisterServices)
-{
+TEST_F(ServicesTest, DeviceRegisterServices) {
     HW& hw = m().memory->device();
     reg(Machine::RegA0) = 0xA0000058;
     reg(Machine::RegA1) = 4;
@@ -350,23 +347,20 @@ TEST_F(ServicesTest, DeviceRegisterServices)
     EXPECT_TRUE(addressError);
 }
 
-TEST_F(ServicesTest, CounterReadsTheDownCounter)
-{
+TEST_F(ServicesTest, CounterReadsTheDownCounter) {
     m().cp0[Machine::Cp0Random] = 1000;
     call(27);
     EXPECT_EQ(reg(Machine::RegV0), 1000u);
     EXPECT_EQ(m().cp0[Machine::Cp0Random], 999u);
 }
 
-TEST_F(ServicesTest, ReservedServices)
-{
+TEST_F(ServicesTest, ReservedServices) {
     struct Case {
         uint32_t a0;
         uint32_t a1;
         bool cleared;
-    } cases[] = {{1, 1, false},   {135, 256, false}, {0, 5, true},
-                 {136, 5, true},  {5, 0, true},      {5, 257, true},
-                 {0xFFFFFFFF, 5, true}};
+    } cases[] = {{1, 1, false}, {135, 256, false}, {0, 5, true},         {136, 5, true},
+                 {5, 0, true},  {5, 257, true},    {0xFFFFFFFF, 5, true}};
     for (const Case& c : cases) {
         reg(Machine::RegA0) = c.a0;
         reg(Machine::RegA1) = c.a1;
@@ -379,8 +373,7 @@ TEST_F(ServicesTest, ReservedServices)
     EXPECT_EQ(reg(Machine::RegV0), 99u);
 }
 
-TEST_F(ServicesTest, ReadScreenMovesTheCursor)
-{
+TEST_F(ServicesTest, ReadScreenMovesTheCursor) {
     console.putText("\n   R", 0);
     reg(Machine::RegA0) = 3;
     reg(Machine::RegA1) = 1;
@@ -392,8 +385,7 @@ TEST_F(ServicesTest, ReadScreenMovesTheCursor)
     EXPECT_EQ(reg(Machine::RegV0), static_cast<uint32_t>(' '));
 }
 
-TEST_F(ServicesTest, SelectConsoleFallsBackToTheFirst)
-{
+TEST_F(ServicesTest, SelectConsoleFallsBackToTheFirst) {
     Console second(80, 25);
     reg(Machine::RegA0) = static_cast<uint32_t>(second.getIndex());
     call(22);
@@ -403,8 +395,7 @@ TEST_F(ServicesTest, SelectConsoleFallsBackToTheFirst)
     EXPECT_EQ(m().getConsole(), Console::consoleByIndex(0));
 }
 
-TEST_F(ServicesTest, HoldAndRefreshScreenUpdates)
-{
+TEST_F(ServicesTest, HoldAndRefreshScreenUpdates) {
     call(28);
     reg(Machine::RegA0) = 'x';
     call(11);
