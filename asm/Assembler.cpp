@@ -76,7 +76,8 @@ void defineLabel(const std::string& name) {
         return;
     }
     delete node;
-    currentLabel = nullptr;
+    // The first definition stands for the label, as it will in the second pass.
+    currentLabel = entry;
     listing->duplicateLabel(name);
 }
 
@@ -114,6 +115,7 @@ char labelTerminator = '\0';
 char delaySlotSection = '-';
 SymbolNode* locationCounter = nullptr;
 SymbolNode* currentLabel = nullptr;
+std::string lineAsRead;
 
 void resetAssembler() {
     binaryOperators = OperatorSet();
@@ -131,6 +133,7 @@ void resetAssembler() {
     delaySlotSection = '-';
     locationCounter = nullptr;
     currentLabel = nullptr;
+    currentLocalLabel = nullptr;
     symbols.clear();
     operations.clear();
     formats.clear();
@@ -152,14 +155,26 @@ void assembleLine(char* line) {
 
     bool echoed = false;
     if (fieldCount >= 2) {
-        const char* operands = fieldCount >= 3 ? fields[2] : "";
-        const std::string key = operationKey(fields[1], fieldCount >= 3 ? operands : nullptr);
-        if (SymbolNode* entry = operations.find(key)) {
-            echoed = entry->process(operands);
+        std::string operands = fieldCount >= 3 ? fields[2] : "";
+        std::string key = operationKey(fields[1], fieldCount >= 3 ? operands.c_str() : nullptr);
+        SymbolNode* entry = operations.find(key);
+        if (!entry && fieldCount >= 4 && operands.back() == ',') {
+            // Operands typed with blanks after the commas ("add $t0, $t1, $t2"):
+            // a line that is undefined as it stands gets the fields joined.
+            std::string joined = operands;
+            for (int next = 3; next < fieldCount && joined.back() == ','; ++next)
+                joined += fields[next];
+            key = operationKey(fields[1], joined.c_str());
+            if ((entry = operations.find(key))) operands = joined;
+        }
+        lineAsRead = asRead;
+        if (entry) {
+            echoed = entry->process(operands.c_str());
         } else {
             listing->undefinedOperation(0, 2);
             listing->blankLine();
         }
+        currentLocalLabel = nullptr;
     } else {
         listing->blankLine();
     }

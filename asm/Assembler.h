@@ -48,6 +48,9 @@ extern char delaySlotSection;         // '-' until a "delayslot" line, then '+'
 extern SymbolNode* locationCounter;
 // The label of the line being assembled, if any.
 extern SymbolNode* currentLabel;
+// The line being assembled as read (control characters turned into blanks),
+// for operations that write their own listing lines.
+extern std::string lineAsRead;
 
 // Clears every table and setting, as at the start of a process.
 void resetAssembler();

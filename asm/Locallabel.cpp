@@ -39,10 +39,27 @@ SymbolNode* findLocalReference(const std::string& reference) {
     return localLabels.find(reference);
 }
 
+LocalLabel* currentLocalLabel = nullptr;
+
+namespace {
+int32_t currentLocalAddress = 0;
+}
+
 LocalLabel* defineLocalLabel(const std::string& digits) {
     const int32_t here = locationCounter ? locationCounter->symbolValue : 0;
     auto* label = new LocalLabel(digits, here);
     auto* entry = static_cast<LocalLabel*>(localLabels.insert(label, true));
     if (entry != label) delete label;
+    currentLocalLabel = entry;
+    currentLocalAddress = here;
     return entry;
+}
+
+void moveCurrentLocalLabel(int32_t address) {
+    if (!currentLocalLabel || currentLocalAddress == address) return;
+    if (currentLocalLabel->search(currentLocalAddress))
+        currentLocalLabel->items.erase(currentLocalLabel->items.begin() +
+                                       static_cast<std::ptrdiff_t>(currentLocalLabel->cursor));
+    currentLocalLabel->addSorted(address);
+    currentLocalAddress = address;
 }

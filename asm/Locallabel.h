@@ -45,3 +45,9 @@ SymbolNode* findLocalReference(const std::string& reference);
 
 // Records a definition of a local label at the location counter (first pass).
 LocalLabel* defineLocalLabel(const std::string& digits);
+
+// The local label defined on the line being assembled (or on a label-only
+// line just before it), so that a data directive that aligns can move it
+// along, as it moves an ordinary label.
+extern LocalLabel* currentLocalLabel;
+void moveCurrentLocalLabel(int32_t address);

@@ -38,6 +38,64 @@ jr opcode R,1,rs 0 rs 0 0 0 8
 mov opcode H,1,imm 0x7F imm
 )";
 
+std::string richArchitecture() {
+    return std::string(smallArchitecture) + R"(ori opcode I,3,rt,rs,imm 13 rs rt imm
+lui opcode I,2,rt,imm 15 0 rt imm
+addu opcode R,3,rd,rs,rt 0 rs rt rd 0 0x21
+nop opcode R,0 0 0 0 0 0 0
+byte format 8
+.text pseudo section,0,text,0x00400000
+.data pseudo section,1,data,0x10010000
+.kdata pseudo section,2,kdata,0x90000000
+.align pseudo align
+.byte pseudo data,byte
+.half pseudo data,h
+.word pseudo data,w
+.float pseudo data,w
+.double pseudo data,d
+.dword pseudo data,d
+.ascii pseudo data,byte,s,s,n
+.asciiz pseudo data,byte,s,s,0
+.tick pseudo data,byte,s,q'
+.space pseudo space
+.struct pseudo struct
+.equ pseudo equate
+.globl pseudo external
+.extern pseudo global
+.delay pseudo delay
+.repeat pseudo repeat
+.nothing pseudo data,z
+li macro dest,val
+ endmacro
+la macro dest,addr
+ endmacro
+move macro rd,rs
+	addu rd,rs,$0 # copy
+ endmacro
+twice macro rd,rs
+	add rd,rs,rs
+ endmacro
+b macro label
+	beq $0,$0,label
+ endmacro
+tagged macro lx
+lx_end:	j lx
+ endmacro
+again macro lp
+	again lp
+ endmacro
+ delayslot +
+b macro label
+	beq $0,$0,label
+	nop
+ endmacro
+tail macro label
+	j label
+	nop
+ endmacro
+)";
+}
+
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "velmar-asm-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");

@@ -51,6 +51,13 @@ public:
 // add/addi/lw/sw/beq/j and a 16-bit "mov"; section 0 starts at 0x00400000.
 extern const char* const smallArchitecture;
 
+// The small architecture plus ori/lui/addi/addu/nop, the directives
+// (.text .data .kdata .align .byte .half .word .float .double .dword .ascii
+// .asciiz .tick .space .struct .equ .globl .extern .delay .repeat .nothing)
+// and macros: li, la, move rd,rs, twice rd,rs, b label (a nop follows in
+// the delay-slot variant), tail label (a delay-slot variant only).
+std::string richArchitecture();
+
 // In-process state for unit tests: resets the assembler, captures the log.
 class InProcess {
 public:

@@ -188,4 +188,31 @@ TEST(AssemblerRun, UnwritableObjectFileFailsTheBuild) {
     EXPECT_EQ(sandbox.read("prog.sig"), "fail\n");
 }
 
+TEST(AssemblerRun, OperandsWithBlanksAfterCommas) {
+    AssemblerSandbox sandbox(asmtest::richArchitecture().c_str());
+    sandbox.assemble(
+        "\tadd $t0, $t1, $t2\n\tlw $t0, 8($sp)\n\tli $t0, 5\n\tbeq $t0,\t$t1,   x\nx:\n");
+    EXPECT_EQ(sandbox.read("prog.sig"), "\n");
+    EXPECT_EQ(sandbox.lines("prog.obj"),
+              (std::vector<std::string>{"012a4020", "8fa80008", "34080005", "11090000"}));
+    const auto listing = sandbox.lines("prog.lst");
+    EXPECT_EQ(listing[0], "    1 00400000 012a4020\t\tadd $t0, $t1, $t2");
+    EXPECT_EQ(listing[4], "    4 0040000c 11090000\t\tbeq $t0,\t$t1,   x");
+}
+
+TEST(AssemblerRun, LinesAcceptedAsTheyStandAreNotJoined) {
+    AssemblerSandbox sandbox(asmtest::richArchitecture().c_str());
+    // A directive is found whatever its operands, so its fields stay apart:
+    // ".word 1," is the words 1 and 0, and "2" is an ignored fourth field.
+    sandbox.assemble("\t.data\n\t.word 1, 2\n");
+    EXPECT_EQ(sandbox.lines("prog.obj"),
+              (std::vector<std::string>{"*10010000", "*10010000", "00000001", "00000000"}));
+    EXPECT_EQ(sandbox.read("prog.sig"), "\n");
+    // Joining only goes on while a field ends in a comma.
+    sandbox.assemble("\tadd $t0, $t1 $t2\n");
+    EXPECT_EQ(
+        sandbox.lines("prog.log").back(),
+        "line 1 undefined opcode or wrong number or type of operands at character 0 in field 2");
+}
+
 } // namespace

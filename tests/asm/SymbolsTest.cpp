@@ -1,5 +1,5 @@
-#include "AsmTestSupport.h"
 #include "Symbols.h"
+#include "AsmTestSupport.h"
 
 #include <gtest/gtest.h>
 
