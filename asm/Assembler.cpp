@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -115,6 +116,7 @@ char labelTerminator = '\0';
 char delaySlotSection = '-';
 SymbolNode* locationCounter = nullptr;
 SymbolNode* currentLabel = nullptr;
+SymbolNode* lineLabel = nullptr;
 std::string lineAsRead;
 
 void resetAssembler() {
@@ -133,6 +135,7 @@ void resetAssembler() {
     delaySlotSection = '-';
     locationCounter = nullptr;
     currentLabel = nullptr;
+    lineLabel = nullptr;
     currentLocalLabel = nullptr;
     symbols.clear();
     operations.clear();
@@ -151,7 +154,11 @@ void assembleLine(char* line) {
 
     std::vector<char*> fields;
     const int fieldCount = splitFields(line, fields);
-    if (fields[0][0] != '\0') handleLabel(fields[0], fields);
+    lineLabel = nullptr;
+    if (fields[0][0] != '\0') {
+        handleLabel(fields[0], fields);
+        lineLabel = currentLabel;
+    }
 
     bool echoed = false;
     if (fieldCount >= 2) {
@@ -195,8 +202,12 @@ int assemblePass(const std::string& sourcePath) {
     }
     startPassSections();
 
-    std::ifstream source(sourcePath, std::ios::binary);
-    if (!source) {
+    std::error_code ignored;
+    std::ifstream source;
+    // A folder opens as a stream on this system but has no lines to read.
+    if (!std::filesystem::is_directory(sourcePath, ignored))
+        source.open(sourcePath, std::ios::binary);
+    if (!source.is_open()) {
         if (pass == 0) listing->sourceOpenFailed(sourcePath);
     } else {
         std::string line;

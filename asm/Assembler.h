@@ -46,8 +46,11 @@ extern char delaySlotSection;         // '-' until a "delayslot" line, then '+'
 
 // The symbol "PC": its value is the location counter.
 extern SymbolNode* locationCounter;
-// The label of the line being assembled, if any.
+// The label of the line being assembled, if any. In the first pass it stays
+// set over following lines until a directive or instruction takes it.
 extern SymbolNode* currentLabel;
+// The label written on the line being assembled itself, if any.
+extern SymbolNode* lineLabel;
 // The line being assembled as read (control characters turned into blanks),
 // for operations that write their own listing lines.
 extern std::string lineAsRead;

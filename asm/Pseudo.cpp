@@ -341,7 +341,8 @@ void structDirective(const char* operands) {
 
 void equateDirective(const char* operands) {
     const int32_t value = evaluate(operands);
-    if (currentLabel)
+    // A label on an earlier line is not taken: both passes must agree.
+    if (currentLabel && currentLabel == lineLabel)
         currentLabel->symbolValue = value;
     else
         listing->lineError("an equate needs a label on its line.");

@@ -58,7 +58,11 @@ TEST(Architecture, OpcodeKeysConstantsAndFieldBinding) {
 
 TEST(Architecture, FormatMasksShiftsAndWidth) {
     InProcess state;
-    state.loadArchitecture(asmtest::smallArchitecture + std::string("W format 32\nZ format 0,8\n"));
+    state.loadArchitecture(
+        asmtest::smallArchitecture +
+        std::string("W format 32\nZ format 0,8\nNeg format 8,-4\nWide format 16,17\n"));
+    EXPECT_EQ(formats.find("Neg"), nullptr);
+    EXPECT_EQ(formats.find("Wide"), nullptr);
     const auto* j = static_cast<const format*>(formats.find("J"));
     ASSERT_NE(j, nullptr);
     ASSERT_EQ(j->fields.size(), 2u);

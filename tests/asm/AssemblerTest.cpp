@@ -116,6 +116,15 @@ TEST(AssemblerRun, MissingSourceFailsInTheFirstPass) {
     EXPECT_EQ(sandbox.read("absent.obj"), "");
 }
 
+TEST(AssemblerRun, FolderAsSourceIsASourceThatFailsToOpen) {
+    AssemblerSandbox sandbox(asmtest::smallArchitecture);
+    std::filesystem::create_directory(sandbox.dir.path() / "dir.asm");
+    sandbox.run({"-W", "dir.asm"});
+    EXPECT_NE(sandbox.read("dir.log").find("Source file failed to open.\ndir.asm\n"),
+              std::string::npos);
+    EXPECT_EQ(sandbox.read("dir.sig"), "fail\n");
+}
+
 TEST(AssemblerRun, MissingLocationCounterStopsWithAMessage) {
     AssemblerSandbox sandbox("R format 32\nnop opcode R,0 0\n");
     const auto result = sandbox.assemble("\tnop\n");

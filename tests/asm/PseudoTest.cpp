@@ -135,6 +135,7 @@ TEST_F(DirectivesTest, ErrorsOfDirectives) {
     const std::pair<const char*, const char*> cases[] = {
         {"\t.space -4\n", "line 2 .space requires a positive quantity."},
         {"\t.equ 5\n", "line 2 an equate needs a label on its line."},
+        {"v:\n\t.equ 5\n", "line 3 an equate needs a label on its line."},
         {"\t.asciiz \"AB\n", "line 2 field 2 Syntax error at character 3 - expected: \""},
     };
     for (const auto& [source, message] : cases) {
