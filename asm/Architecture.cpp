@@ -50,8 +50,14 @@ void defineSymbol(const char* name, const char* value) {
 
 void defineFormat(const char* name, const char* widthList) {
     std::vector<int> widths;
-    for (const std::string& item : splitList(widthList))
-        widths.push_back(decimal(item.c_str()));
+    for (const std::string& item : splitList(widthList)) {
+        const int width = decimal(item.c_str());
+        if (width < 0 || width > 32) {
+            std::fprintf(stderr, "format %s has a field width outside 0 to 32\n", name);
+            return;
+        }
+        widths.push_back(width);
+    }
     auto* entry = new format(name, widths);
     if (entry->totalWidth > 32) {
         std::fprintf(stderr, "format %s is wider than 32 bits\n", name);
