@@ -12,12 +12,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Nine tenths code in blocks of ten lines (labels, a forward and a backward
+// branch, loads and stores, a comment, a blank line), one tenth data.
 std::string generateSource(int lines) {
     std::ostringstream out;
     out << "# generated benchmark source\n\t.text\n";
     int written = 2;
     int block = 0;
-    while (written < lines) {
+    const int codeLines = lines - lines / 10;
+    while (written + 10 <= codeLines) {
         out << "L" << block << ":\tadd $t0,$t1,$t2\n"
             << "\tlw $t3,8($sp)\n"
             << "\tbeq $t0,$t3,L" << block + 1 << "\n" // forward branch
@@ -33,8 +36,23 @@ std::string generateSource(int lines) {
     }
     out << "L" << block << ":\tjr $ra\n";
     out << "L" << block + 1 << ":\tjr $ra\n\t.data\n";
-    for (int i = 0; i < 16; ++i)
-        out << "d" << i << ":\t.word 1,2,3,L" << i << "\n";
+    written += 3;
+    for (int i = 0; written < lines; ++i, ++written) {
+        switch (i % 4) {
+        case 0:
+            out << "d" << i << ":\t.word 1,2,3,L" << i % block << "\n";
+            break;
+        case 1:
+            out << "\t.byte 1,2,3\n";
+            break;
+        case 2:
+            out << "\t.asciiz \"some text\"\n";
+            break;
+        default:
+            out << "\t.half 7:4\n";
+            break;
+        }
+    }
     return out.str();
 }
 
