@@ -165,7 +165,7 @@ void assembleLine(char* line) {
         std::string operands = fieldCount >= 3 ? fields[2] : "";
         std::string key = operationKey(fields[1], fieldCount >= 3 ? operands.c_str() : nullptr);
         SymbolNode* entry = operations.find(key);
-        if (!entry && fieldCount >= 4 && operands.back() == ',') {
+        if (!entry && fieldCount >= 4 && !operands.empty() && operands.back() == ',') {
             // Operands typed with blanks after the commas ("add $t0, $t1, $t2"):
             // a line that is undefined as it stands gets the fields joined.
             std::string joined = operands;
