@@ -248,7 +248,8 @@ public:
     // $v0 (1..17 only), codes 1..29 name the service directly.
     static constexpr int serviceCount = 30;
     static constexpr int v0ServiceLimit = 17;
-    static const Operation serviceTable[serviceCount];
+    using Service = void (Machine::*)();
+    static const Service serviceTable[serviceCount];
 
     void serviceByV0();
     void servicePrintInteger();

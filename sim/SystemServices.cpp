@@ -14,7 +14,7 @@
 #include "Memory.h"
 
 // clang-format off
-const Machine::Operation Machine::serviceTable[Machine::serviceCount] = {
+const Machine::Service Machine::serviceTable[Machine::serviceCount] = {
     &Machine::serviceByV0,                  //  0 service number in $v0
     &Machine::servicePrintInteger,          //  1
     &Machine::servicePrintSingle,           //  2

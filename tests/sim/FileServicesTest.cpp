@@ -34,7 +34,7 @@ protected:
         reg(Machine::RegA0) = a0;
         reg(Machine::RegA1) = a1;
         reg(Machine::RegA2) = a2;
-        rig.place(codeAt, {enc::syscall(code)});
+        rig.place(codeAt, {enc::syscall_(code)});
         ASSERT_TRUE(rig.step());
     }
     uint32_t open(const std::string& name, uint32_t flags) {

@@ -193,7 +193,7 @@ TEST_F(SimThreadTest, StepWhileRunningAsksToStopTheRefresh) {
 class ReadCancelTest : public SimThreadTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ReadCancelTest, BlockedReadIsReleasedAndTheMachinePauses) {
-    place({enc::syscall(12), enc::addu(8, 2, 0), enc::syscall(12), enc::addiu(9, 9, 1),
+    place({enc::syscall_(12), enc::addu(8, 2, 0), enc::syscall_(12), enc::addiu(9, 9, 1),
            enc::beq(0, 0, -1)});
     start();
     commands.run();
@@ -275,7 +275,7 @@ TEST_F(SimThreadTest, TimerWrittenByTheProgramExpiresAndRequestsLineSix) {
                      [&](int timer, int delay) { timers[timer - 1]->setPeriod(delay); });
 
     place({enc::lui(4, 0xA000), enc::ori(4, 4, 0x5C), enc::addiu(5, 0, 4), enc::addiu(6, 0, 20),
-           enc::syscall(26), enc::beq(0, 0, -1)});
+           enc::syscall_(26), enc::beq(0, 0, -1)});
     start();
     commands.run();
     const auto timerThreeSet = [&] { return (hw.peek(HW::timerStatus, 1) & 0x08) != 0; };
@@ -321,7 +321,7 @@ TEST(SimThreadShutdown, EndsCleanlyInEveryState) {
         QObject::connect(&thread->getConsole(), &Console::RequestLine, thread.get(), signalReached,
                          Qt::DirectConnection);
 
-        const uint32_t program[] = {enc::beq(0, 0, -1), enc::syscall(12), enc::syscall(5), enc::nop,
+        const uint32_t program[] = {enc::beq(0, 0, -1), enc::syscall_(12), enc::syscall_(5), enc::nop,
                                     enc::jmp(0x00500000)};
         const uint32_t at = codeAt + 4 * (scenario == InReadChar   ? 1
                                           : scenario == InReadLine ? 2

@@ -36,7 +36,7 @@ protected:
 
     // Executes one SYSCALL with the code field.
     void call(uint32_t code) {
-        rig.place(codeAt, {enc::syscall(code)});
+        rig.place(codeAt, {enc::syscall_(code)});
         ASSERT_TRUE(rig.step());
     }
     void callV0(uint32_t service) {
@@ -87,7 +87,7 @@ TEST_F(ServicesTest, DispatchByCodeFieldAndByV0) {
         MachineRig fresh;
         fresh.machine->setConsole(&console);
         fresh.machine->gpr[Machine::RegV0] = c.v0;
-        fresh.place(codeAt, {enc::syscall(c.code)});
+        fresh.place(codeAt, {enc::syscall_(c.code)});
         fresh.step();
         bool raised = false;
         for (const ReportedError& e : fresh.host.errors)
@@ -269,7 +269,7 @@ TEST_F(ServicesTest, AllocateOnAFreshMachine) {
 }
 
 TEST_F(ServicesTest, ExitReportsAndPointsBackAtTheEntry) {
-    rig.place(codeAt, {enc::addiu(8, 8, 1), enc::syscall(10), enc::addiu(9, 9, 1)});
+    rig.place(codeAt, {enc::addiu(8, 8, 1), enc::syscall_(10), enc::addiu(9, 9, 1)});
     ASSERT_TRUE(rig.run());
     ASSERT_EQ(rig.host.errors.size(), 1u);
     EXPECT_EQ(rig.host.errors[0].message, "Exit statement reached at PC 0x00400004");
@@ -287,7 +287,7 @@ TEST_F(ServicesTest, ExitReportsAndPointsBackAtTheEntry) {
 
 TEST_F(ServicesTest, ExitRestartsAtTheEntryWithDelaySlotsToo) {
     rig.place(codeAt,
-              {enc::addiu(8, 8, 1), enc::syscall(10), enc::addiu(9, 9, 1), enc::addiu(10, 10, 1)});
+              {enc::addiu(8, 8, 1), enc::syscall_(10), enc::addiu(9, 9, 1), enc::addiu(10, 10, 1)});
     m().setDelayedBranches(1);
     ASSERT_TRUE(rig.run());
     ASSERT_TRUE(rig.run());
