@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Encode.h"
 #include "HW.h"
 #include "TestHost.h"
 
@@ -207,6 +208,35 @@ TEST_F(HWTest, MemoryRoutesTheDeviceWindowToTheBlock) {
     rig.host.errors.clear();
     memory.readWord(0xA0001000);
     EXPECT_EQ(lastError().rfind("Exception #4 at PC", 0), 0u) << lastError();
+}
+
+// A program installs a handler for the timer line with the interrupt service;
+// the handler runs in kernel mode, reads the timer's period register (which
+// acknowledges the expiry) and returns to the interrupted loop, which then
+// exits.
+TEST_F(HWTest, RegisteredHandlerServesATimerExpiry) {
+    using namespace enc;
+    constexpr uint32_t handlerAt = 0x00400100;
+    constexpr uint32_t loopAt = 0x00400010;
+    rig.place(handlerAt, {lui(9, 0xA000), lw(8, 0x5C, 9), addiu(17, 17, 1), jr(31)}, false);
+    rig.place(0x00400000, {lui(4, 0x0040), ori(4, 4, 0x0100), addiu(5, 0, 6), syscall_(24),
+                           beq(17, 0, -1), syscall_(10)});
+    hw().write(base + 0x5C, 4, 250);
+    ASSERT_TRUE(rig.stepUntil(loopAt, 10));
+    const uint32_t status = rig.machine->cp0[Machine::Cp0Status];
+    EXPECT_EQ(status & 0x4001, 0x4001u); // line 6 unmasked, interrupts on
+
+    hw().timerExpired(3);
+    EXPECT_TRUE(linePending(6));
+    ASSERT_TRUE(rig.run());
+
+    EXPECT_EQ(rig.machine->getProgramEnded(), 1);
+    EXPECT_EQ(rig.machine->gpr[8], 250u);
+    EXPECT_EQ(rig.machine->gpr[17], 1u); // served exactly once
+    EXPECT_EQ(rig.machine->gpr[31], 0u); // the caller's $ra is back
+    EXPECT_EQ(rig.machine->cp0[Machine::Cp0Status], status);
+    EXPECT_EQ(byteAt(HW::timerStatus), 0);
+    EXPECT_FALSE(linePending(6));
 }
 
 } // namespace

@@ -321,8 +321,8 @@ TEST(SimThreadShutdown, EndsCleanlyInEveryState) {
         QObject::connect(&thread->getConsole(), &Console::RequestLine, thread.get(), signalReached,
                          Qt::DirectConnection);
 
-        const uint32_t program[] = {enc::beq(0, 0, -1), enc::syscall_(12), enc::syscall_(5), enc::nop,
-                                    enc::jmp(0x00500000)};
+        const uint32_t program[] = {enc::beq(0, 0, -1), enc::syscall_(12), enc::syscall_(5),
+                                    enc::nop, enc::jmp(0x00500000)};
         const uint32_t at = codeAt + 4 * (scenario == InReadChar   ? 1
                                           : scenario == InReadLine ? 2
                                           : scenario == Stepping   ? 3
