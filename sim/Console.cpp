@@ -1,5 +1,8 @@
 #include "Console.h"
 
+#include "HW.h"
+
+#include <QMetaType>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -16,6 +19,10 @@ std::array<std::atomic<Console*>, Console::registrySize> registry{};
 
 Console::Console(int columnCount, int rowCount, QObject* parent)
     : QObject(parent), columns(std::max(1, columnCount)), rows(std::max(1, rowCount)) {
+    // The console window lives on the GUI thread, so these signals are queued.
+    qRegisterMetaType<char*>("char*");
+    qRegisterMetaType<Console*>("Console*");
+    qRegisterMetaType<HW*>("HW*");
     for (int slot = 0; slot < registrySize; ++slot) {
         Console* expected = nullptr;
         if (registry[slot].compare_exchange_strong(expected, this)) {

@@ -243,14 +243,23 @@ TEST_F(SimThreadTest, HelloProgramRunsToTheExitStatement) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(helloObject);
     }
+    // The line is answered the way the console window does it: on this
+    // thread, through a queued connection.
+    QObject window;
+    bool answered = false;
+    QObject::connect(&console(), &Console::RequestLine, &window, [&](char* buffer, int size) {
+        Console::storeLine(buffer, size, "21");
+        answered = console().completeInput();
+    });
+    int queuedCode = -1;
+    QObject::connect(thread.get(), &SimThread::ErrorOccurred, &window,
+                     [&](const QString&, bool, errorCode code) { queuedCode = code; });
     start();
     ASSERT_EQ(m().loadObject(path), codeAt);
 
     ASSERT_TRUE(commands.run().accepted);
-    ASSERT_TRUE(probe.lineRequests.tryAcquire(1, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, waitMs));
     EXPECT_EQ(probe.lineSize.load(), 36);
-    Console::storeLine(probe.lineBuffer.load(), probe.lineSize.load(), "21");
-    ASSERT_TRUE(console().completeInput());
 
     ASSERT_TRUE(probe.errorSignals.tryAcquire(1, waitMs));
     ASSERT_TRUE(thread->waitUntilPaused(waitMs));
@@ -259,6 +268,7 @@ TEST_F(SimThreadTest, HelloProgramRunsToTheExitStatement) {
     EXPECT_EQ(errors[0].message, "Exit statement reached at PC 0x00400028");
     EXPECT_EQ(errors[0].code, ExitStatementReached);
     EXPECT_EQ(m().getProgramEnded(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queuedCode == ExitStatementReached; }, waitMs));
 
     const std::string screen = console().text();
     EXPECT_EQ(screen.substr(0, 6), "Hello ");
