@@ -161,6 +161,13 @@ TEST_F(ObjectLoaderTest, UnreadableFileChangesOnlyBreakpointsAndFolder) {
     EXPECT_EQ(word(0x00400000), 0x2008000Au); // the breakpoint went away
     EXPECT_EQ(m().gpr[Machine::RegSp], sp);
     EXPECT_EQ(m().programDir, QDir::toNativeSeparators(dir.filePath(QStringLiteral("sub"))) + "/");
+
+    // A folder is no object file either.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(m().loadObject(dir.path()), 0xFFFFFFFFu);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Couldn't Open File: " + dir.path().toStdString() + "\n");
+    EXPECT_EQ(m().gpr[Machine::RegSp], sp);
 }
 
 TEST_F(ObjectLoaderTest, ProgramDirIsTheFolderOfTheFile) {
