@@ -283,6 +283,13 @@ private slots:
         QCOMPARE(hwHalf(HW::mouseUpEvent + 2), 24u);
         QCOMPARE(hwByte(HW::mouseUpEvent + 4), 1u + 8u); // Shift, left still held
 
+        // A double click adds nothing.
+        hw().clearBit(HW::MouseGroup, 1);
+        sendMouse(QEvent::MouseButtonDblClick, cellCentre(1, 1), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+        QCOMPARE(hwByte(HW::mouseStatus), 0x05u);
+        QCOMPARE(hwHalf(HW::mouseDownEvent), 7u);
+
         // The mouse neither moves the caret nor selects.
         QCOMPARE(widget->textCursor().position(), 0);
         QVERIFY(!widget->textCursor().hasSelection());
@@ -302,6 +309,12 @@ private slots:
         sendWheel(cellCentre(2, 1), -1, Qt::NoModifier);
         QCOMPARE(hwHalf(HW::wheelEvent + 6), 0xFFFFu); // -1/8 rounds down to -1 degree
         QVERIFY(causeLine(HW::mouseLine));
+
+        // Ctrl with another modifier is no zoom.
+        const qreal unzoomed = widget->font().pointSizeF();
+        sendWheel(cellCentre(2, 1), 120, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(hwByte(HW::wheelEvent + 4), 5u);
+        QCOMPARE(widget->font().pointSizeF(), unzoomed);
 
         hw().clearBit(HW::MouseGroup, 3);
         const qreal pointSize = widget->font().pointSizeF();

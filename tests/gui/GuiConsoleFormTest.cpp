@@ -180,7 +180,11 @@ private slots:
         QVERIFY(form->isVisible());
         QVERIFY(form->consoleWidget()->toPlainText().startsWith(QStringLiteral("again")));
 
-        // Escape closes the same way.
+        // Escape typed into the console is a key of the program; Escape that
+        // reaches the form closes it like the close button.
+        QTest::keyClick(form->consoleWidget(), Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+        QCOMPARE(hw().peek(HW::keyDownEvent, 2), 0x1Bu);
         QTest::keyClick(form.get(), Qt::Key_Escape);
         QVERIFY(!form->isVisible());
         QCOMPARE(closed.count(), 2);
