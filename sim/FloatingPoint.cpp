@@ -37,25 +37,21 @@ struct Double {
     static void write(Machine& m, uint32_t reg, Bits bits) { m.setFprPair(reg, bits); }
 };
 
-template <typename F> bool isNaN(typename F::Bits bits)
-{
+template <typename F> bool isNaN(typename F::Bits bits) {
     return (bits & F::exponent) == F::exponent && (bits & F::fraction) != 0;
 }
 
-template <typename F> bool isSignaling(typename F::Bits bits)
-{
+template <typename F> bool isSignaling(typename F::Bits bits) {
     return isNaN<F>(bits) && (bits & F::signalingBit) != 0;
 }
 
-template <typename F> typename F::Value valueOf(typename F::Bits bits)
-{
+template <typename F> typename F::Value valueOf(typename F::Bits bits) {
     typename F::Value value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-template <typename F> typename F::Bits bitsOf(typename F::Value value)
-{
+template <typename F> typename F::Bits bitsOf(typename F::Value value) {
     typename F::Bits bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
@@ -65,8 +61,7 @@ template <typename F> typename F::Bits bitsOf(typename F::Value value)
 // opposite of this machine's: a signaling NaN gives the default NaN and an
 // invalid operation, otherwise the first quiet NaN passes through unchanged.
 template <typename F>
-typename F::Bits propagateNaN(Machine& m, typename F::Bits a, typename F::Bits b)
-{
+typename F::Bits propagateNaN(Machine& m, typename F::Bits a, typename F::Bits b) {
     if (isSignaling<F>(a) || isSignaling<F>(b)) {
         m.addFpuCause(Machine::FpuInvalid);
         return F::defaultNaN;
@@ -75,8 +70,7 @@ typename F::Bits propagateNaN(Machine& m, typename F::Bits a, typename F::Bits b
 }
 
 template <typename F>
-void arithmetic(Machine& m, typename F::Value (*operation)(typename F::Value, typename F::Value))
-{
+void arithmetic(Machine& m, typename F::Value (*operation)(typename F::Value, typename F::Value)) {
     const typename F::Bits a = F::read(m, m.fieldFs());
     const typename F::Bits b = F::read(m, m.fieldFt());
     typename F::Bits result;
@@ -89,8 +83,7 @@ void arithmetic(Machine& m, typename F::Value (*operation)(typename F::Value, ty
     F::write(m, m.fieldFd(), result);
 }
 
-template <typename F> void compare(Machine& m)
-{
+template <typename F> void compare(Machine& m) {
     const uint32_t condition = m.fieldFunct() & 15;
     const typename F::Bits a = F::read(m, m.fieldFs());
     const typename F::Bits b = F::read(m, m.fieldFt());
@@ -101,8 +94,8 @@ template <typename F> void compare(Machine& m)
         less = valueOf<F>(a) < valueOf<F>(b);
         equal = valueOf<F>(a) == valueOf<F>(b);
     }
-    const bool result = ((condition & 4) && less) || ((condition & 2) && equal) ||
-                        ((condition & 1) && unordered);
+    const bool result =
+        ((condition & 4) && less) || ((condition & 2) && equal) || ((condition & 1) && unordered);
     if ((condition & 8) && unordered) m.addFpuCause(Machine::FpuInvalid);
     if (result)
         m.fcsr |= Machine::fcsrCondition;
@@ -126,11 +119,12 @@ constexpr uint32_t evenFt = 1u << 16;
 
 constexpr FpuFunction unimplemented{&Machine::opFpUnimplemented, 0, false};
 
-constexpr FunctionTable tableOf(std::initializer_list<std::pair<int, FpuFunction>> entries)
-{
+constexpr FunctionTable tableOf(std::initializer_list<std::pair<int, FpuFunction>> entries) {
     FunctionTable table{};
-    for (auto& entry : table) entry = unimplemented;
-    for (const auto& [funct, function] : entries) table[funct] = function;
+    for (auto& entry : table)
+        entry = unimplemented;
+    for (const auto& [funct, function] : entries)
+        table[funct] = function;
     return table;
 }
 
@@ -147,7 +141,8 @@ constexpr FunctionTable singleFunctions = [] {
         {33, {&Machine::opCvtDS, evenFd, false}},
         {36, {&Machine::opCvtWS, 0, false}},
     });
-    for (int funct = 48; funct < 64; ++funct) table[funct] = {&Machine::opCompareS, 0, false};
+    for (int funct = 48; funct < 64; ++funct)
+        table[funct] = {&Machine::opCompareS, 0, false};
     return table;
 }();
 
@@ -179,14 +174,14 @@ constexpr FunctionTable wordFunctions = tableOf({
 
 constexpr std::array<Machine::Operation, 32> bc1Operations = [] {
     std::array<Machine::Operation, 32> table{};
-    for (auto& entry : table) entry = &Machine::opReserved;
+    for (auto& entry : table)
+        entry = &Machine::opReserved;
     table[0] = &Machine::opBc1f;
     table[1] = &Machine::opBc1t;
     return table;
 }();
 
-void dispatchFormat(Machine& m, const FunctionTable& table)
-{
+void dispatchFormat(Machine& m, const FunctionTable& table) {
     const FpuFunction& function = table[m.fieldFunct()];
     if (function.reserved)
         (m.*function.operation)();
@@ -231,14 +226,19 @@ const Machine::Operation Machine::cop1Operations[fpuCop1Operations] = {
     &Machine::opCop1Unimplemented, // 31
 };
 
-void Machine::opCop1() { (this->*cop1Operations[fieldRs()])(); }
+void Machine::opCop1() {
+    (this->*cop1Operations[fieldRs()])();
+}
 
-void Machine::opMfc1() { gpr[fieldRt()] = fpr[fieldFs()]; }
+void Machine::opMfc1() {
+    gpr[fieldRt()] = fpr[fieldFs()];
+}
 
-void Machine::opMtc1() { fpr[fieldFs()] = gpr[fieldRt()]; }
+void Machine::opMtc1() {
+    fpr[fieldFs()] = gpr[fieldRt()];
+}
 
-void Machine::opCfc1()
-{
+void Machine::opCfc1() {
     if (fieldFs() == 31)
         gpr[fieldRt()] = fcsr;
     else if (fieldFs() == 0)
@@ -246,27 +246,39 @@ void Machine::opCfc1()
 }
 
 // FCR0 is read-only; only the control/status register takes a write.
-void Machine::opCtc1()
-{
+void Machine::opCtc1() {
     if (fieldFs() == 31) fcsr = gpr[fieldRt()];
 }
 
-void Machine::opBc1() { (this->*bc1Operations[fieldRt()])(); }
+void Machine::opBc1() {
+    (this->*bc1Operations[fieldRt()])();
+}
 
-void Machine::opBc1f() { branchIf((fcsr & fcsrCondition) == 0); }
+void Machine::opBc1f() {
+    branchIf((fcsr & fcsrCondition) == 0);
+}
 
-void Machine::opBc1t() { branchIf((fcsr & fcsrCondition) != 0); }
+void Machine::opBc1t() {
+    branchIf((fcsr & fcsrCondition) != 0);
+}
 
-void Machine::opFormatS() { dispatchFormat(*this, singleFunctions); }
+void Machine::opFormatS() {
+    dispatchFormat(*this, singleFunctions);
+}
 
-void Machine::opFormatD() { dispatchFormat(*this, doubleFunctions); }
+void Machine::opFormatD() {
+    dispatchFormat(*this, doubleFunctions);
+}
 
-void Machine::opFormatW() { dispatchFormat(*this, wordFunctions); }
+void Machine::opFormatW() {
+    dispatchFormat(*this, wordFunctions);
+}
 
-void Machine::opCop1Unimplemented() { runFpuFrame(&Machine::opFpUnimplemented, 0); }
+void Machine::opCop1Unimplemented() {
+    runFpuFrame(&Machine::opFpUnimplemented, 0);
+}
 
-void Machine::runFpuFrame(Operation operation, uint32_t evenMask)
-{
+void Machine::runFpuFrame(Operation operation, uint32_t evenMask) {
     fcsr &= ~fcsrCauseMask;
     {
         FpuEnvironment environment(fcsr & fcsrRoundingMask);
@@ -280,8 +292,7 @@ void Machine::runFpuFrame(Operation operation, uint32_t evenMask)
 }
 
 // Flags keep only what trapped in this operation; E is always enabled.
-void Machine::completeFpuOperation()
-{
+void Machine::completeFpuOperation() {
     const uint32_t cause = (fcsr & fcsrCauseMask) >> fcsrCauseShift;
     const uint32_t enables = ((fcsr >> fcsrEnablesShift) & 0x1F) | FpuUnimplemented;
     const uint32_t trap = cause & enables;
@@ -291,33 +302,59 @@ void Machine::completeFpuOperation()
 
 // A program with its own kernel code sees the operation trap with E;
 // otherwise the simulator stops it.
-void Machine::opFpUnimplemented()
-{
+void Machine::opFpUnimplemented() {
     if (kernelHandlesExceptions)
         addFpuCause(FpuUnimplemented);
     else
         reportError(UndefinedInstruction, true);
 }
 
-void Machine::opAddS() { arithmetic<Single>(*this, &FpuEnvironment::add); }
-void Machine::opSubS() { arithmetic<Single>(*this, &FpuEnvironment::subtract); }
-void Machine::opMulS() { arithmetic<Single>(*this, &FpuEnvironment::multiply); }
-void Machine::opDivS() { arithmetic<Single>(*this, &FpuEnvironment::divide); }
-void Machine::opAddD() { arithmetic<Double>(*this, &FpuEnvironment::add); }
-void Machine::opSubD() { arithmetic<Double>(*this, &FpuEnvironment::subtract); }
-void Machine::opMulD() { arithmetic<Double>(*this, &FpuEnvironment::multiply); }
-void Machine::opDivD() { arithmetic<Double>(*this, &FpuEnvironment::divide); }
+void Machine::opAddS() {
+    arithmetic<Single>(*this, &FpuEnvironment::add);
+}
+void Machine::opSubS() {
+    arithmetic<Single>(*this, &FpuEnvironment::subtract);
+}
+void Machine::opMulS() {
+    arithmetic<Single>(*this, &FpuEnvironment::multiply);
+}
+void Machine::opDivS() {
+    arithmetic<Single>(*this, &FpuEnvironment::divide);
+}
+void Machine::opAddD() {
+    arithmetic<Double>(*this, &FpuEnvironment::add);
+}
+void Machine::opSubD() {
+    arithmetic<Double>(*this, &FpuEnvironment::subtract);
+}
+void Machine::opMulD() {
+    arithmetic<Double>(*this, &FpuEnvironment::multiply);
+}
+void Machine::opDivD() {
+    arithmetic<Double>(*this, &FpuEnvironment::divide);
+}
 
 // ABS, NEG and MOV touch bits only: no NaN check, no host arithmetic.
-void Machine::opAbsS() { fpr[fieldFd()] = fpr[fieldFs()] & ~Single::sign; }
-void Machine::opMovS() { fpr[fieldFd()] = fpr[fieldFs()]; }
-void Machine::opNegS() { fpr[fieldFd()] = fpr[fieldFs()] ^ Single::sign; }
-void Machine::opAbsD() { setFprPair(fieldFd(), fprPair(fieldFs()) & ~Double::sign); }
-void Machine::opMovD() { setFprPair(fieldFd(), fprPair(fieldFs())); }
-void Machine::opNegD() { setFprPair(fieldFd(), fprPair(fieldFs()) ^ Double::sign); }
+void Machine::opAbsS() {
+    fpr[fieldFd()] = fpr[fieldFs()] & ~Single::sign;
+}
+void Machine::opMovS() {
+    fpr[fieldFd()] = fpr[fieldFs()];
+}
+void Machine::opNegS() {
+    fpr[fieldFd()] = fpr[fieldFs()] ^ Single::sign;
+}
+void Machine::opAbsD() {
+    setFprPair(fieldFd(), fprPair(fieldFs()) & ~Double::sign);
+}
+void Machine::opMovD() {
+    setFprPair(fieldFd(), fprPair(fieldFs()));
+}
+void Machine::opNegD() {
+    setFprPair(fieldFd(), fprPair(fieldFs()) ^ Double::sign);
+}
 
-void Machine::opCvtSD()
-{
+void Machine::opCvtSD() {
     const uint64_t source = fprPair(fieldFs());
     uint32_t result;
     if (isSignaling<Double>(source)) {
@@ -335,8 +372,7 @@ void Machine::opCvtSD()
     fpr[fieldFd()] = result;
 }
 
-void Machine::opCvtDS()
-{
+void Machine::opCvtDS() {
     const uint32_t source = fpr[fieldFs()];
     uint64_t result;
     if (isSignaling<Single>(source)) {
@@ -351,22 +387,18 @@ void Machine::opCvtDS()
     setFprPair(fieldFd(), result);
 }
 
-void Machine::opCvtSW()
-{
-    fpr[fieldFd()] =
-        bitsOf<Single>(FpuEnvironment::toSingle(static_cast<int32_t>(fpr[fieldFs()])));
+void Machine::opCvtSW() {
+    fpr[fieldFd()] = bitsOf<Single>(FpuEnvironment::toSingle(static_cast<int32_t>(fpr[fieldFs()])));
 }
 
-void Machine::opCvtDW()
-{
+void Machine::opCvtDW() {
     setFprPair(fieldFd(),
                bitsOf<Double>(FpuEnvironment::toDouble(static_cast<int32_t>(fpr[fieldFs()]))));
 }
 
 // Truncates whatever RM says. Out of range is an invalid operation here,
 // unlike the double-precision form below.
-void Machine::opCvtWS()
-{
+void Machine::opCvtWS() {
     const uint32_t source = fpr[fieldFs()];
     const float value = valueOf<Single>(source);
     if (isNaN<Single>(source) || !(value >= -2147483648.0f && value < 2147483648.0f)) {
@@ -379,8 +411,7 @@ void Machine::opCvtWS()
 
 // Truncates toward zero and saturates out-of-range values with an inexact
 // result; with the inexact trap enabled the register is left for the handler.
-void Machine::opCvtWD()
-{
+void Machine::opCvtWD() {
     const uint64_t source = fprPair(fieldFs());
     const double value = valueOf<Double>(source);
     if (isNaN<Double>(source)) {
@@ -396,6 +427,10 @@ void Machine::opCvtWD()
     if (!fpuEnabled(FpuInexact)) fpr[fieldFd()] = value > 0 ? 0x7FFFFFFFu : 0x80000000u;
 }
 
-void Machine::opCompareS() { compare<Single>(*this); }
+void Machine::opCompareS() {
+    compare<Single>(*this);
+}
 
-void Machine::opCompareD() { compare<Double>(*this); }
+void Machine::opCompareD() {
+    compare<Double>(*this);
+}

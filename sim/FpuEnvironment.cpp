@@ -17,16 +17,16 @@ constexpr int hostRounding[4] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWN
 
 } // namespace
 
-FpuEnvironment::FpuEnvironment(uint32_t roundingMode) : savedRounding(std::fegetround())
-{
+FpuEnvironment::FpuEnvironment(uint32_t roundingMode) : savedRounding(std::fegetround()) {
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(hostRounding[roundingMode & 3]);
 }
 
-FpuEnvironment::~FpuEnvironment() { std::fesetround(savedRounding); }
+FpuEnvironment::~FpuEnvironment() {
+    std::fesetround(savedRounding);
+}
 
-uint32_t FpuEnvironment::raisedCauses() const
-{
+uint32_t FpuEnvironment::raisedCauses() const {
     const int raised = std::fetestexcept(FE_ALL_EXCEPT);
     uint32_t causes = 0;
     if (raised & FE_INEXACT) causes |= Inexact;
@@ -37,99 +37,85 @@ uint32_t FpuEnvironment::raisedCauses() const
     return causes;
 }
 
-float FpuEnvironment::add(float a, float b)
-{
+float FpuEnvironment::add(float a, float b) {
     volatile float x = a, y = b;
     volatile float result = x + y;
     return result;
 }
 
-float FpuEnvironment::subtract(float a, float b)
-{
+float FpuEnvironment::subtract(float a, float b) {
     volatile float x = a, y = b;
     volatile float result = x - y;
     return result;
 }
 
-float FpuEnvironment::multiply(float a, float b)
-{
+float FpuEnvironment::multiply(float a, float b) {
     volatile float x = a, y = b;
     volatile float result = x * y;
     return result;
 }
 
-float FpuEnvironment::divide(float a, float b)
-{
+float FpuEnvironment::divide(float a, float b) {
     volatile float x = a, y = b;
     volatile float result = x / y;
     return result;
 }
 
-double FpuEnvironment::add(double a, double b)
-{
+double FpuEnvironment::add(double a, double b) {
     volatile double x = a, y = b;
     volatile double result = x + y;
     return result;
 }
 
-double FpuEnvironment::subtract(double a, double b)
-{
+double FpuEnvironment::subtract(double a, double b) {
     volatile double x = a, y = b;
     volatile double result = x - y;
     return result;
 }
 
-double FpuEnvironment::multiply(double a, double b)
-{
+double FpuEnvironment::multiply(double a, double b) {
     volatile double x = a, y = b;
     volatile double result = x * y;
     return result;
 }
 
-double FpuEnvironment::divide(double a, double b)
-{
+double FpuEnvironment::divide(double a, double b) {
     volatile double x = a, y = b;
     volatile double result = x / y;
     return result;
 }
 
-float FpuEnvironment::toSingle(double value)
-{
+float FpuEnvironment::toSingle(double value) {
     volatile double x = value;
     volatile float result = static_cast<float>(x);
     return result;
 }
 
-float FpuEnvironment::toSingle(int32_t value)
-{
+float FpuEnvironment::toSingle(int32_t value) {
     volatile int32_t x = value;
     volatile float result = static_cast<float>(x);
     return result;
 }
 
-double FpuEnvironment::toDouble(float value)
-{
+double FpuEnvironment::toDouble(float value) {
     volatile float x = value;
     volatile double result = static_cast<double>(x);
     return result;
 }
 
-double FpuEnvironment::toDouble(int32_t value)
-{
+double FpuEnvironment::toDouble(int32_t value) {
     volatile int32_t x = value;
     volatile double result = static_cast<double>(x);
     return result;
 }
 
-int32_t FpuEnvironment::truncate(float value)
-{
+int32_t FpuEnvironment::truncate(float value) {
     volatile float x = value;
     volatile int32_t result = static_cast<int32_t>(x);
     return result;
 }
 
-int32_t FpuEnvironment::truncate(double value)
-{
+int32_t FpuEnvironment::truncate(double value) {
     volatile double x = value;
     volatile int32_t result = static_cast<int32_t>(x);
     return result;
