@@ -58,15 +58,13 @@ template <typename F> typename F::Bits bitsOf(typename F::Value value) {
 }
 
 // A NaN operand is never handed to the host, whose NaN convention is the
-// opposite of this machine's: a signaling NaN gives the default NaN and an
-// invalid operation, otherwise the first quiet NaN passes through unchanged.
+// opposite of this machine's. As on the MIPS processors of this convention,
+// any NaN operand gives the default NaN; a signaling one is also an invalid
+// operation.
 template <typename F>
-typename F::Bits propagateNaN(Machine& m, typename F::Bits a, typename F::Bits b) {
-    if (isSignaling<F>(a) || isSignaling<F>(b)) {
-        m.addFpuCause(Machine::FpuInvalid);
-        return F::defaultNaN;
-    }
-    return isNaN<F>(a) ? a : b;
+typename F::Bits defaultNaNFor(Machine& m, typename F::Bits a, typename F::Bits b) {
+    if (isSignaling<F>(a) || isSignaling<F>(b)) m.addFpuCause(Machine::FpuInvalid);
+    return F::defaultNaN;
 }
 
 template <typename F>
@@ -75,7 +73,7 @@ void arithmetic(Machine& m, typename F::Value (*operation)(typename F::Value, ty
     const typename F::Bits b = F::read(m, m.fieldFt());
     typename F::Bits result;
     if (isNaN<F>(a) || isNaN<F>(b)) {
-        result = propagateNaN<F>(m, a, b);
+        result = defaultNaNFor<F>(m, a, b);
     } else {
         result = bitsOf<F>(operation(valueOf<F>(a), valueOf<F>(b)));
         if (isNaN<F>(result)) result = F::defaultNaN;
@@ -356,35 +354,22 @@ void Machine::opNegD() {
 
 void Machine::opCvtSD() {
     const uint64_t source = fprPair(fieldFs());
-    uint32_t result;
-    if (isSignaling<Double>(source)) {
-        addFpuCause(FpuInvalid);
-        result = Single::defaultNaN;
-    } else if (isNaN<Double>(source)) {
-        // A quiet NaN keeps its sign and the top of its payload.
-        const uint32_t payload = static_cast<uint32_t>((source & Double::fraction) >> 29);
-        result = payload == 0 ? Single::defaultNaN
-                              : static_cast<uint32_t>(source >> 32 & Single::sign) |
-                                    Single::exponent | payload;
-    } else {
-        result = bitsOf<Single>(FpuEnvironment::toSingle(valueOf<Double>(source)));
+    if (isNaN<Double>(source)) {
+        if (isSignaling<Double>(source)) addFpuCause(FpuInvalid);
+        fpr[fieldFd()] = Single::defaultNaN;
+        return;
     }
-    fpr[fieldFd()] = result;
+    fpr[fieldFd()] = bitsOf<Single>(FpuEnvironment::toSingle(valueOf<Double>(source)));
 }
 
 void Machine::opCvtDS() {
     const uint32_t source = fpr[fieldFs()];
-    uint64_t result;
-    if (isSignaling<Single>(source)) {
-        addFpuCause(FpuInvalid);
-        result = Double::defaultNaN;
-    } else if (isNaN<Single>(source)) {
-        result = static_cast<uint64_t>(source & Single::sign) << 32 | Double::exponent |
-                 static_cast<uint64_t>(source & Single::fraction) << 29;
-    } else {
-        result = bitsOf<Double>(FpuEnvironment::toDouble(valueOf<Single>(source)));
+    if (isNaN<Single>(source)) {
+        if (isSignaling<Single>(source)) addFpuCause(FpuInvalid);
+        setFprPair(fieldFd(), Double::defaultNaN);
+        return;
     }
-    setFprPair(fieldFd(), result);
+    setFprPair(fieldFd(), bitsOf<Double>(FpuEnvironment::toDouble(valueOf<Single>(source))));
 }
 
 void Machine::opCvtSW() {

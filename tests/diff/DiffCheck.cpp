@@ -16,10 +16,12 @@
 //    an out-of-range value they give 0x80000000 with V here, or saturate with
 //    I, where the hardware gives 0x7FFFFFFF with V: such an instruction is
 //    replaced by MOV.S or CVT.S.D.
-//  - The FCSR Flags and Cause fields: here Flags hold only the exceptions that
-//    trapped in the last operation and every format instruction clears Cause.
-//    Only C and RM are compared, and CFC1 in a sequence is followed by an
-//    extraction of the C bit. All enables are 0, so nothing traps.
+//  - The FCSR Flags field: here it holds only the exceptions that trapped in
+//    the last operation. The Cause field is compared only when the last
+//    floating-point instruction was an arithmetic or conversion one: here
+//    MOV, ABS and NEG clear it too, and comparisons set V only by their
+//    condition. CFC1 in a sequence is followed by an extraction of the C bit.
+//    All enables are 0, so nothing traps.
 //  - Format W funct 6 (a register copy) and the unimplemented operations do
 //    not exist on the hardware and are not generated.
 // The replacements are counted and printed.
@@ -190,6 +192,7 @@ std::vector<std::string> differences(const MachineState& ours, const MachineStat
     check("hi", ours.hi, reference.hi);
     check("lo", ours.lo, reference.lo);
     check("fcsr C/RM", ours.fcsr & comparedFcsrBits, reference.fcsr & comparedFcsrBits);
+    if (compareCause) check("fcsr Cause", ours.fcsr & causeBits, reference.fcsr & causeBits);
     for (int f = 0; f < 32; ++f)
         check("$f" + std::to_string(f), ours.fpr[f], reference.fpr[f]);
     for (int i = 0; i < MachineState::scratchBytes; i += 4) {
@@ -316,7 +319,8 @@ int main(int argc, char** argv) {
             if (!ourProblems[slot].empty())
                 found.push_back(ourProblems[slot]);
             else
-                for (auto& difference : differences(ours[slot], result.finals[slot]))
+                for (auto& difference :
+                     differences(ours[slot], result.finals[slot], endsWithArithmetic(sequence)))
                     found.push_back(difference);
             if (found.empty()) continue;
             ++mismatches;

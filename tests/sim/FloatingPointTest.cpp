@@ -356,7 +356,8 @@ TEST_F(FloatingPointTest, MovAbsNegCopyBitsWithoutSignalling) {
 }
 
 TEST_F(FloatingPointTest, NaNOperandsFollowTheMachinesConvention) {
-    // A clear top fraction bit marks a quiet NaN here, a set one a signaling NaN.
+    // A clear top fraction bit marks a quiet NaN here, a set one a signaling
+    // NaN. Any NaN operand gives the default NaN.
     struct Case {
         const char* name;
         uint32_t a, b;
@@ -364,11 +365,11 @@ TEST_F(FloatingPointTest, NaNOperandsFollowTheMachinesConvention) {
         uint32_t expectedCause;
     };
     const Case cases[] = {
-        {"quiet NaN passes", 0x7F800123, bitsOf(1.0f), 0x7F800123, 0},
-        {"second quiet NaN passes", bitsOf(1.0f), 0xFFBFFFFF, 0xFFBFFFFF, 0},
-        {"first of two quiet NaNs", 0x7F800001, 0x7F800002, 0x7F800001, 0},
-        {"signaling NaN gives the default NaN", 0x7FC00000, bitsOf(1.0f), 0x7FBFFFFF, V},
-        {"signaling wins over quiet", 0x7F800001, 0x7FC00000, 0x7FBFFFFF, V},
+        {"quiet NaN", 0x7F800123, bitsOf(1.0f), 0x7FBFFFFF, 0},
+        {"negative quiet NaN second", bitsOf(1.0f), 0xFFBFFFFF, 0x7FBFFFFF, 0},
+        {"two quiet NaNs", 0x7F800001, 0x7F800002, 0x7FBFFFFF, 0},
+        {"signaling NaN", 0x7FC00000, bitsOf(1.0f), 0x7FBFFFFF, V},
+        {"signaling and quiet", 0x7F800001, 0xFFC00000, 0x7FBFFFFF, V},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,15 +384,17 @@ TEST_F(FloatingPointTest, NaNOperandsFollowTheMachinesConvention) {
     }
 }
 
-TEST_F(FloatingPointTest, ConversionsCarryQuietNaNPayloads) {
+TEST_F(FloatingPointTest, ConversionsOfNaNsGiveTheDefaultNaN) {
     rig.place(codeStart, {enc::cvt_d_s(4, 0), enc::cvt_s_d(6, 2), enc::cvt_d_s(8, 1)});
     m.fpr[0] = 0xFF800123;
     m.setFprPair(2, 0x7FF0000020000000);
     m.fpr[1] = 0x7FC00000; // signaling
-    for (int n = 0; n < 3; ++n)
-        ASSERT_TRUE(rig.step());
-    EXPECT_EQ(m.fprPair(4), 0xFFF0002460000000u);
-    EXPECT_EQ(m.fpr[6], 0x7F800001u);
+    ASSERT_TRUE(rig.step());
+    ASSERT_TRUE(rig.step());
+    EXPECT_EQ(cause(), 0u) << "a quiet NaN is no invalid operation";
+    ASSERT_TRUE(rig.step());
+    EXPECT_EQ(m.fprPair(4), 0x7FF7FFFFFFFFFFFFu);
+    EXPECT_EQ(m.fpr[6], 0x7FBFFFFFu);
     EXPECT_EQ(m.fprPair(8), 0x7FF7FFFFFFFFFFFFu);
     EXPECT_EQ(cause(), V);
 }
