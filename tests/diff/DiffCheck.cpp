@@ -181,8 +181,22 @@ std::string runOnMachine(MachineRig& rig, Sequence& sequence, uint32_t scratchAd
 }
 
 constexpr uint32_t comparedFcsrBits = 0x00800003; // C and RM
+constexpr uint32_t causeBits = 0x1F000;           // I, U, O, Z, V
 
-std::vector<std::string> differences(const MachineState& ours, const MachineState& reference) {
+// Whether the last instruction that ran in the floating-point frame was an
+// arithmetic or conversion one, which sets Cause alike on both machines.
+bool endsWithArithmetic(const Sequence& sequence) {
+    for (auto it = sequence.body.rbegin(); it != sequence.body.rend(); ++it) {
+        const uint32_t word = it->word;
+        if (word >> 26 != 17 || ((word >> 21) & 31) < 16) continue;
+        const uint32_t funct = word & 63;
+        return funct <= 3 || (funct >= 32 && funct <= 36);
+    }
+    return false;
+}
+
+std::vector<std::string> differences(const MachineState& ours, const MachineState& reference,
+                                     bool compareCause) {
     std::vector<std::string> found;
     const auto check = [&](const std::string& name, uint32_t mine, uint32_t theirs) {
         if (mine != theirs) found.push_back(name + ": ours " + hex(mine) + ", qemu " + hex(theirs));
