@@ -104,7 +104,7 @@ template <typename F> void compare(Machine& m) {
 // One entry of a format's function table. evenMask holds the instruction bits
 // that must be clear: the low bits of the register fields naming doubles.
 struct FpuFunction {
-    Machine::Operation operation;
+    Machine::FpuOperation operation;
     uint32_t evenMask;
     bool reserved; // raises the reserved-instruction exception, outside the frame
 };
@@ -170,8 +170,8 @@ constexpr FunctionTable wordFunctions = tableOf({
     {33, {&Machine::opCvtDW, evenFd, false}},
 });
 
-constexpr std::array<Machine::Operation, 32> bc1Operations = [] {
-    std::array<Machine::Operation, 32> table{};
+constexpr std::array<Machine::FpuOperation, 32> bc1Operations = [] {
+    std::array<Machine::FpuOperation, 32> table{};
     for (auto& entry : table)
         entry = &Machine::opReserved;
     table[0] = &Machine::opBc1f;
@@ -189,7 +189,7 @@ void dispatchFormat(Machine& m, const FunctionTable& table) {
 
 } // namespace
 
-const Machine::Operation Machine::cop1Operations[fpuCop1Operations] = {
+const Machine::FpuOperation Machine::cop1Operations[fpuCop1Operations] = {
     &Machine::opMfc1,              // 0  MFC1
     &Machine::opReserved,          // 1
     &Machine::opCfc1,              // 2  CFC1
@@ -276,7 +276,7 @@ void Machine::opCop1Unimplemented() {
     runFpuFrame(&Machine::opFpUnimplemented, 0);
 }
 
-void Machine::runFpuFrame(Operation operation, uint32_t evenMask) {
+void Machine::runFpuFrame(FpuOperation operation, uint32_t evenMask) {
     fcsr &= ~fcsrCauseMask;
     {
         FpuEnvironment environment(fcsr & fcsrRoundingMask);

@@ -259,8 +259,9 @@ public:
         FpuInvalid = 16,
         FpuUnimplemented = 32,
     };
+    using FpuOperation = void (Machine::*)();
     static constexpr uint32_t fpuCop1Operations = 32;
-    static const Operation cop1Operations[fpuCop1Operations];
+    static const FpuOperation cop1Operations[fpuCop1Operations];
 
     uint32_t fieldFs() const { return (ir >> 11) & 31; }
     uint32_t fieldFt() const { return (ir >> 16) & 31; }
@@ -277,7 +278,7 @@ public:
     }
     void addFpuCause(uint32_t causes) { fcsr |= (causes & 0x3F) << fcsrCauseShift; }
     bool fpuEnabled(uint32_t cause) const { return (fcsr >> fcsrEnablesShift) & cause; }
-    void runFpuFrame(Operation operation, uint32_t evenMask);
+    void runFpuFrame(FpuOperation operation, uint32_t evenMask);
     void completeFpuOperation();
 
     void opMfc1();
