@@ -124,9 +124,9 @@ TEST_F(FloatingPointTest, ArithmeticGivesIeeeResultsAndCauses) {
         {"mul.s underflow", enc::mul_s(4, 0, 2), 1e-30, 1e-30, false, 0, U | I},
         {"add.d exact", enc::add_d(4, 0, 2), 1.5, 2.25, true, bitsOf(3.75), 0},
         {"div.d inexact", enc::div_d(4, 0, 2), 1.0, 3.0, true, bitsOf(1.0 / 3.0), I},
-        {"div.d -1/0", enc::div_d(4, 0, 2), -1.0, 0.0, true, bitsOf(-INFINITY), Z},
+        {"div.d -1/0", enc::div_d(4, 0, 2), -1.0, 0.0, true, bitsOf(-HUGE_VAL), Z},
         {"sub.d inf-inf", enc::sub_d(4, 0, 2), INFINITY, INFINITY, true, 0x7FF7FFFFFFFFFFFF, V},
-        {"mul.d overflow", enc::mul_d(4, 0, 2), maxDouble, maxDouble, true, bitsOf(INFINITY),
+        {"mul.d overflow", enc::mul_d(4, 0, 2), maxDouble, maxDouble, true, bitsOf(HUGE_VAL),
          O | I},
         {"mul.d underflow", enc::mul_d(4, 0, 2), 1e-300, 1e-300, true, 0, U | I},
     };
