@@ -286,6 +286,20 @@ TEST_F(FloatingPointTest, DivisionByZeroTrapsOnlyWhenEnabled) {
     EXPECT_EQ(machine.gpr[8], 0u) << "the machine stopped after the trapping instruction";
 }
 
+TEST_F(FloatingPointTest, TrapGoesThroughInterruptLineOneWhenItIsTaken) {
+    rig.place(codeStart, {enc::div_s(4, 0, 2)});
+    setSingle(0, 1.0f);
+    enable(Z);
+    m.orKernelHandlesExceptions(0x80000000);
+    m.interruptHandler[1] = 0x00400100;
+    ASSERT_TRUE(rig.step());
+    EXPECT_TRUE(rig.host.errors.empty());
+    EXPECT_EQ((m.cp0[Machine::Cp0Cause] >> 2) & 31, 0u) << "an interrupt, not exception 15";
+    EXPECT_EQ(m.pc(), 0x80000000u);
+    EXPECT_EQ(m.cp0[Machine::Cp0Epc], codeStart + 4) << "returns after the instruction";
+    EXPECT_EQ(flags(), Z);
+}
+
 TEST_F(FloatingPointTest, CauseIsClearedByEachOperationAndFlagsAreNotAccumulated) {
     setSingle(0, 1.0f);
     run({enc::div_s(4, 0, 2)});
