@@ -26,13 +26,30 @@ uint32_t Machine::fetchForDisplay()
 
 void Machine::runLoop()
 {
+    // The loop is compiled once for each delay-slot mode so that the pipeline
+    // step costs nothing extra; the mode only changes while the machine waits.
+    while (delayedBranches ? runCycles<1>() : runCycles<0>()) {
+    }
+}
+
+template <int delayed>
+bool Machine::runCycles()
+{
     const auto& table = decodeTable;
+    gpr[0] = 0;
+    // PC and the fast-fetch shift register are carried from one cycle to the
+    // next in locals; the fields are always written back before anything else
+    // can look at them.
+    uint32_t address = pcPipe[0];
+    int32_t valid = fetchValid;
     for (;;) {
-        gpr[0] = 0;
         if (attention.load(std::memory_order_relaxed)) {
+            if (delayedBranches != delayed) return true;
             ir = fetchForDisplay();
             if (getProgramEnded() || getPauseRequested()) {
                 pauseForFrontEnd();
+                gpr[0] = 0; // the front end may have written it while paused
+                if (delayedBranches != delayed) return true;
             } else if (interruptPending && (cp0[Cp0Status] & 1)) {
                 if (kernelHandlesExceptions)
                     raiseException(ExcInterrupt);
@@ -41,26 +58,30 @@ void Machine::runLoop()
                 interruptPending = ((cp0[Cp0Cause] & cp0[Cp0Status] & 0xFF00) != 0);
                 // The handler's first instruction is the next one executed: move
                 // the pipeline on without executing the instruction at PC.
-                pcPipe[0] = pcPipe[1];
-                pcPipe[1] = pcPipe[1 + delayedBranches];
-                pcPipe[1 + delayedBranches] += 4;
-                fetchValid >>= 1;
+                address = advancePipeline<delayed>();
+                valid = fetchValid;
                 continue;
             } else {
                 attention.store(0, std::memory_order_relaxed);
             }
+            address = pcPipe[0];
+            valid = fetchValid;
         }
 
         // Sequential fetches within a page read through the fetch pointer. A PC
         // that is not word aligned (after a JALR) fetches its containing word and
         // always looks up its page when it reaches a page's first word.
-        const uint32_t address = pcPipe[0];
         const uint32_t* word;
-        if ((fetchValid & 1) && (address & 0xFFC)) {
+        if ((valid & 1) && (address & 0xFFC)) {
             word = fetchPointer;
         } else {
-            const uint8_t* page = memory->pageFor(address, true);
-            if (!page) return;
+            // Taken branches land here: the lookup is inlined. The device window
+            // never has a page, so it fails here like unmapped memory.
+            const uint8_t* page = memory->peekPage(address);
+            if (!page) {
+                reportError(UninitializedMemory, true);
+                return false;
+            }
             word = reinterpret_cast<const uint32_t*>(page + (address & 0xFFC));
         }
         ir = *word;
@@ -73,13 +94,27 @@ void Machine::runLoop()
 
         --cp0[Cp0Random];
         gpr[0] = 0;
-        // PC = next PC; with delay slots next PC = after-next PC; then the entry
-        // that follows the sequential path moves on by one word.
-        pcPipe[0] = pcPipe[1];
-        pcPipe[1] = pcPipe[1 + delayedBranches];
-        pcPipe[1 + delayedBranches] += 4;
-        fetchValid >>= 1;
+        address = advancePipeline<delayed>();
+        valid = fetchValid;
     }
+}
+
+// PC = next PC; with delay slots next PC = after-next PC; the entry that
+// follows the sequential path moves on by one word. Then the fast-fetch
+// shift register moves on by one instruction.
+template <int delayed>
+inline uint32_t Machine::advancePipeline()
+{
+    const uint32_t next = pcPipe[1];
+    pcPipe[0] = next;
+    if (delayed) {
+        pcPipe[1] = pcPipe[2];
+        pcPipe[2] += 4;
+    } else {
+        pcPipe[1] = next + 4;
+    }
+    fetchValid >>= 1;
+    return next;
 }
 
 bool Machine::setPc(uint32_t address)

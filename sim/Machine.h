@@ -321,6 +321,12 @@ public:
 
 private:
     void construct();
+    // Runs cycles in one delay-slot mode; true when the mode changed, false
+    // when an instruction could not be fetched.
+    template <int delayed>
+    bool runCycles();
+    template <int delayed>
+    uint32_t advancePipeline();
     void transferTo(uint32_t target)
     {
         pcPipe[1 + delayedBranches] = target;
