@@ -210,6 +210,10 @@ void Machine::opBreak()
     }
     setPauseRequested(1);
     pauseForFrontEnd();
+    // While paused the front end may have set PC (a program was loaded): the
+    // fetch pointer then still points at the word now being executed, so the
+    // next fetch goes through the page lookup.
+    fetchValid &= ~2;
     // The replaced instruction executes once, in place of the BREAK.
     decodeTable[primaryBase + (ir >> 26)](*this);
 }

@@ -224,6 +224,21 @@ TEST(Breakpoints, RunStopsAtBreakpointAndStepExecutesTheReplacedWord)
     EXPECT_TRUE(rig.host.errors.empty());
 }
 
+TEST(Breakpoints, ProgramLoadedWhilePausedAtABreakpointStartsCleanly)
+{
+    MachineRig rig;
+    rig.place(text, {enc::addiu(T0, 0, 1), enc::addiu(T1, 0, 2)});
+    rig.machine->addBreakpoint(text + 4);
+    ASSERT_TRUE(rig.run());
+    // A new program is loaded while the machine waits inside the BREAK.
+    rig.place(text + 0x100, {enc::addiu(T2, T2, 1), enc::addiu(SP, SP, 1), enc::nop});
+    ASSERT_TRUE(rig.step());
+    ASSERT_TRUE(rig.step());
+    EXPECT_EQ(rig.machine->gpr[T2], 1u) << "the first instruction runs once";
+    EXPECT_EQ(rig.machine->gpr[SP], Machine::initialSp + 1);
+    EXPECT_EQ(rig.machine->pc(), text + 0x108);
+}
+
 TEST(Breakpoints, SlotsAreReusedAndRefusalsAreSilent)
 {
     MachineRig rig;
