@@ -327,6 +327,9 @@ private:
     bool runCycles();
     template <int delayed>
     uint32_t advancePipeline();
+    // Set when a pause ends with the delay-slot mode changed, so that the loop
+    // of the new mode runs the command's instruction instead of pausing again.
+    bool resumedInOtherMode = false;
     void transferTo(uint32_t target)
     {
         pcPipe[1 + delayedBranches] = target;

@@ -191,6 +191,31 @@ TEST(Stepping, StepExecutesExactlyOneInstruction)
     EXPECT_EQ(rig.executed(), 2u);
 }
 
+TEST(Stepping, StepAfterTheDelaySlotModeChangedExecutesOneInstruction)
+{
+    MachineRig rig;
+    rig.place(text, {enc::addiu(T0, 0, 1), enc::addiu(T1, 0, 2), enc::addiu(T2, 0, 3)});
+    for (uint8_t delayed : {1, 0, 1}) {
+        // As when a program of the other mode is loaded while the machine waits.
+        rig.machine->setDelayedBranches(delayed);
+        const uint32_t before = rig.executed();
+        ASSERT_TRUE(rig.step());
+        EXPECT_EQ(rig.executed(), before + 1);
+    }
+    EXPECT_EQ(rig.machine->gpr[T2], 3u);
+    // A Run that crosses the change does not make a later Step skip its pause.
+    rig.place(text, {enc::addiu(T0, T0, 1), enc::addiu(T0, T0, 1), enc::break_(0),
+                     enc::addiu(T1, T1, 1), enc::addiu(T1, T1, 1)});
+    rig.machine->setDelayedBranches(0);
+    rig.run();
+    EXPECT_EQ(rig.machine->gpr[T0], 3u);
+    rig.host.errors.clear();
+    rig.machine->setPc(text + 12);
+    ASSERT_TRUE(rig.step());
+    EXPECT_EQ(rig.machine->gpr[T1], 3u);
+    EXPECT_EQ(rig.machine->pc(), text + 16);
+}
+
 TEST(Stepping, PauseHandshakeSignalsInOrder)
 {
     MachineRig rig;
