@@ -133,53 +133,6 @@ Instruction substitute(const Instruction& original) {
     return replaced;
 }
 
-// Runs a sequence on the simulated machine, replacing instructions whose
-// guard fires. Returns an empty text, or what went wrong.
-std::string runOnMachine(MachineRig& rig, Sequence& sequence, uint32_t scratchAddress,
-                         Substitutions& substitutions, MachineState& final) {
-    Machine& machine = *rig.machine;
-    machine.reset();
-    rig.host.errors.clear();
-    std::vector<uint32_t> words;
-    for (const Instruction& instruction : sequence.body)
-        words.push_back(instruction.word);
-    rig.place(QemuReference::textAddress, words);
-
-    const MachineState& initial = sequence.initial;
-    std::memcpy(machine.gpr, initial.gpr, sizeof machine.gpr);
-    machine.hi = initial.hi;
-    machine.lo = initial.lo;
-    machine.fcsr = initial.fcsr;
-    std::memcpy(machine.fpr, initial.fpr, sizeof machine.fpr);
-    for (int i = 0; i < MachineState::scratchBytes; ++i)
-        machine.memory->writeByte(scratchAddress + i, initial.scratch[i]);
-
-    for (size_t i = 0; i < sequence.body.size(); ++i) {
-        const uint32_t address = QemuReference::textAddress + static_cast<uint32_t>(i) * 4;
-        if (machine.pc() != address)
-            return "PC is " + hex(machine.pc()) + " before instruction " + std::to_string(i);
-        Instruction& instruction = sequence.body[i];
-        if (guardFires(machine, instruction.word, instruction.guard)) {
-            ++substitutions.count[static_cast<int>(instruction.guard)];
-            instruction = substitute(instruction);
-            machine.memory->writeWord(address, instruction.word);
-        }
-        if (!rig.step()) return "the cycle loop ended at instruction " + std::to_string(i);
-        if (!rig.host.errors.empty())
-            return "the machine reported \"" + rig.host.errors.front().message +
-                   "\" at instruction " + std::to_string(i);
-    }
-
-    std::memcpy(final.gpr, machine.gpr, sizeof final.gpr);
-    final.hi = machine.hi;
-    final.lo = machine.lo;
-    final.fcsr = machine.fcsr;
-    std::memcpy(final.fpr, machine.fpr, sizeof final.fpr);
-    for (int i = 0; i < MachineState::scratchBytes; ++i)
-        final.scratch[i] = machine.memory->readByte(scratchAddress + i);
-    return {};
-}
-
 constexpr uint32_t comparedFcsrBits = 0x00800003; // C and RM
 constexpr uint32_t causeBits = 0x1F000;           // I, U, O, Z, V
 
@@ -216,6 +169,89 @@ std::vector<std::string> differences(const MachineState& ours, const MachineStat
         check("scratch+" + std::to_string(i), mine, theirs);
     }
     return found;
+}
+
+// Resets the machine and gives it the sequence's words and initial state.
+void loadSequence(MachineRig& rig, const Sequence& sequence, uint32_t scratchAddress) {
+    Machine& machine = *rig.machine;
+    machine.reset();
+    rig.host.errors.clear();
+    std::vector<uint32_t> words;
+    for (const Instruction& instruction : sequence.body)
+        words.push_back(instruction.word);
+    rig.place(QemuReference::textAddress, words);
+
+    const MachineState& initial = sequence.initial;
+    std::memcpy(machine.gpr, initial.gpr, sizeof machine.gpr);
+    machine.hi = initial.hi;
+    machine.lo = initial.lo;
+    machine.fcsr = initial.fcsr;
+    std::memcpy(machine.fpr, initial.fpr, sizeof machine.fpr);
+    for (int i = 0; i < MachineState::scratchBytes; ++i)
+        machine.memory->writeByte(scratchAddress + i, initial.scratch[i]);
+}
+
+MachineState stateOf(Machine& machine, uint32_t scratchAddress) {
+    MachineState state;
+    std::memcpy(state.gpr, machine.gpr, sizeof state.gpr);
+    state.hi = machine.hi;
+    state.lo = machine.lo;
+    state.fcsr = machine.fcsr;
+    std::memcpy(state.fpr, machine.fpr, sizeof state.fpr);
+    for (int i = 0; i < MachineState::scratchBytes; ++i)
+        state.scratch[i] = machine.memory->readByte(scratchAddress + i);
+    return state;
+}
+
+std::string reported(const MachineRig& rig) {
+    return "the machine reported \"" + rig.host.errors.front().message + "\"";
+}
+
+// Runs a sequence on the simulated machine twice: single-stepped, replacing
+// instructions whose guard fires, then freely from the same state up to a
+// breakpoint after the last instruction, with or without delay slots by the
+// index. Both runs must end alike. Returns an empty text, or what went wrong.
+std::string runOnMachine(MachineRig& rig, Sequence& sequence, uint32_t scratchAddress,
+                         Substitutions& substitutions, MachineState& final) {
+    Machine& machine = *rig.machine;
+    loadSequence(rig, sequence, scratchAddress);
+    for (size_t i = 0; i < sequence.body.size(); ++i) {
+        const uint32_t address = QemuReference::textAddress + static_cast<uint32_t>(i) * 4;
+        if (machine.pc() != address)
+            return "PC is " + hex(machine.pc()) + " before instruction " + std::to_string(i);
+        Instruction& instruction = sequence.body[i];
+        if (guardFires(machine, instruction.word, instruction.guard)) {
+            ++substitutions.count[static_cast<int>(instruction.guard)];
+            instruction = substitute(instruction);
+            machine.memory->writeWord(address, instruction.word);
+        }
+        if (!rig.step()) return "the cycle loop ended at instruction " + std::to_string(i);
+        if (!rig.host.errors.empty()) return reported(rig) + " at instruction " + std::to_string(i);
+    }
+    final = stateOf(machine, scratchAddress);
+
+    const uint32_t end =
+        QemuReference::textAddress + static_cast<uint32_t>(sequence.body.size()) * 4;
+    loadSequence(rig, sequence, scratchAddress);
+    machine.setDelayedBranches(sequence.index & 1);
+    machine.memory->writeWord(end, enc::nop);
+    machine.addBreakpoint(end);
+    const bool paused = rig.run();
+    machine.clearBreakpoints();
+    if (!paused || machine.pc() != end)
+        return "running freely stopped at " + hex(machine.pc()) + " instead of " + hex(end);
+    if (!rig.host.errors.empty()) return reported(rig) + " when running freely";
+    const MachineState running = stateOf(machine, scratchAddress);
+    // The machine waits inside the BREAK; one step runs the NOP it replaced and
+    // leaves it waiting at the top of its loop for the next sequence.
+    if (!rig.step()) return "the step after the breakpoint did not pause";
+    if (std::memcmp(&running, &final, sizeof final) != 0) {
+        std::string text = "running freely ends in another state than single-stepping:";
+        for (const std::string& difference : differences(running, final, true))
+            text += "\n    " + difference;
+        return text;
+    }
+    return {};
 }
 
 void printSequence(const Sequence& sequence, const std::vector<uint32_t>* assembled) {
