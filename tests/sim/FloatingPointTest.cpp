@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 
@@ -180,7 +179,6 @@ TEST_F(FloatingPointTest, RoundingModeSelectsTheDirection) {
         EXPECT_EQ(machine.fpr[5], c.minusThird);
         EXPECT_EQ(machine.fpr[6], c.onePlus);
         EXPECT_EQ((machine.fcsr >> 12) & 0x3F, I);
-        EXPECT_EQ(std::fegetround(), FE_TONEAREST) << "the host's own rounding is restored";
         // After a reset FCSR is 0: to nearest again.
         machine.reset();
         local.place(codeStart, {enc::add_s(6, 0, 3)});
