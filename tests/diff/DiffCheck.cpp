@@ -2,6 +2,11 @@
 // emulated by qemu-mipsel: random straight-line sequences run on both from the
 // same initial state, and every general register, HI, LO, every FPR, the
 // scratch memory and the FCSR condition bit (and RM) must agree afterwards.
+// Here each sequence runs twice: single-stepped, and freely up to a breakpoint
+// with delay slots on or off; both runs must end in the same state.
+//
+// velmar_diff [--seed N] [--first N] [--count N] ... runs any number of
+// sequences; a mismatch prints the command that repeats just that sequence.
 //
 // Exclusions: where this machine is defined to differ from the hardware, the
 // check avoids the situation instead of comparing it.
