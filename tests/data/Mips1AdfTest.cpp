@@ -137,6 +137,9 @@ TEST_F(Mips1AdfTest, PseudoInstructionsExpandToTheirRealSequences) {
         {"add $t0,$t1,-1", "addi $t0,$t1,-1"},
         {"and $t0,$t1,0xff00", "andi $t0,$t1,0xff00"},
         {"sll $t0,$t1,$t2", "sllv $t0,$t1,$t2"},
+        // Blanks after some of the commas only.
+        {"div $t0,$t1, $t2", "bne $t2,$0,ok\n break 7\nok: div $t1,$t2\n mflo $t0"},
+        {"jalr $ra, $t0", "jalr $ra,$t0"},
     };
     for (const auto& [pseudo, real] : cases) {
         const Records expected = objectOf(inProgram(std::string("\t") + real));
@@ -169,6 +172,8 @@ TEST_F(Mips1AdfTest, DirectivesWriteTheirRecords) {
         {"\t.kdata\n\t.byte 1\n", {"*90000000", "01"}},
         {"\t.data 0x10020000\n\t.half 1,2,3\n", {"*10020000", "*10020000", "00020001", "0003"}},
         {"\t.data\n\t.byte 1,2,3,4,5\n", {"*10010000", "04030201", "05"}},
+        {"\t.data\n\t.word 1, 2, 3\n",
+         {"*10010000", "*10010000", "00000001", "00000002", "00000003"}},
         {"\t.data\n\t.byte 'a,'\\n\n", {"*10010000", "0a61"}},
         {"\t.data\n\t.word 1,2:2\n",
          {"*10010000", "*10010000", "00000001", "00000002", "00000001", "00000002"}},
