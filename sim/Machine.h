@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -19,7 +20,9 @@ class MachineHost;
 // system service is an operation of this class working directly on its fields.
 class Machine {
 public:
-    using Operation = void (Machine::*)();
+    // A decode-table entry: calls one member operation. Plain function pointers
+    // make the dispatch a single indirect call.
+    using Operation = void (*)(Machine&);
 
     static constexpr uint32_t textStart = 0x00400000;
     static constexpr uint32_t initialSp = 0x7FFFEFF0;
@@ -105,7 +108,7 @@ public:
     static constexpr int specialBase = 160;
     static constexpr int primaryBase = 224;
     static constexpr int decodeTableSize = 288;
-    static const Operation decodeTable[decodeTableSize];
+    static const std::array<Operation, decodeTableSize> decodeTable;
 
     // Fields, in the order the machine record lists them.
     uint32_t fpr[32] = {};             // raw bits of $f0..$f31
@@ -242,6 +245,12 @@ public:
 
 private:
     void construct();
+    // Runs cycles in one delay-slot mode; true when the mode changed, false
+    // when an instruction could not be fetched.
+    template <int delayed>
+    bool runCycles();
+    template <int delayed>
+    uint32_t advancePipeline();
     void transferTo(uint32_t target)
     {
         pcPipe[1 + delayedBranches] = target;

@@ -1,1 +1,7 @@
-// in progress
+#include "Machine.h"
+
+// The service dispatcher is filled in with the console and file services.
+void Machine::opSyscall()
+{
+    raiseException(ExcSyscall);
+}
