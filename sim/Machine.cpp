@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Console.h"
+
 Machine::Machine() : memory(std::make_unique<Memory>(*this))
 {
     construct();
@@ -67,6 +69,8 @@ void Machine::reset()
 void Machine::setConsole(Console* newConsole)
 {
     console = newConsole;
+    // Hands the device block to the console, which builds its window from it.
+    if (console != nullptr) console->setDevice(&memory->device());
 }
 
 void Machine::endProgram(uint32_t result)

@@ -243,6 +243,64 @@ public:
     void opMtc0();
     void opRfe();
 
+    // System services ------------------------------------------------------
+    // SYSCALL dispatches through this table: code 0 takes the service from
+    // $v0 (1..17 only), codes 1..29 name the service directly.
+    static constexpr int serviceCount = 30;
+    static constexpr int v0ServiceLimit = 17;
+    using Service = void (Machine::*)();
+    static const Service serviceTable[serviceCount];
+
+    void serviceByV0();
+    void servicePrintInteger();
+    void servicePrintSingle();
+    void servicePrintDouble();
+    void servicePrintString();
+    void serviceReadInteger();
+    void serviceReadSingle();
+    void serviceReadDouble();
+    void serviceReadString();
+    void serviceAllocate();
+    void serviceExit();
+    void servicePrintCharacter();
+    void serviceReadCharacter();
+    void serviceOpenFile();
+    void serviceReadFile();
+    void serviceWriteFile();
+    void serviceCloseFile();
+    void serviceExitWithValue();
+    void serviceFree();
+    void serviceSeekFile();
+    void serviceReadScreen();
+    void serviceReserved21();
+    void serviceSelectConsole();
+    void serviceReserved23();
+    void serviceSetInterruptHandler();
+    void serviceReadDeviceRegister();
+    void serviceWriteDeviceRegister();
+    void serviceReadCounter();
+    void serviceHoldScreenUpdates();
+    void serviceRefreshScreen();
+
+    // The integer of a console line: decimal, or 0x / 0o / 0b prefixed, with
+    // any number of leading minus signs; wraps on overflow.
+    static int32_t parseConsoleInt(const char* line);
+    // The host open mode for the flags of the open service ("" = refuse).
+    static QByteArray fileOpenMode(uint32_t flags, const QByteArray& path);
+
+    // Object loading -------------------------------------------------------
+    // Loads an object file; returns the entry address, or 0xFFFFFFFF when
+    // there is no runnable code at it.
+    uint32_t loadObject(const QString& path);
+
+private:
+    // Helpers of the system services (SystemServices.cpp, FileServices.cpp).
+    void restartAtEntryPoint();
+    bool openFileAt(uint32_t handle, std::FILE*& file);
+    uint32_t transferFile(std::FILE* file, uint32_t address, uint32_t count, bool toMemory);
+    bool copyToMemory(uint32_t address, const char* bytes, uint32_t count);
+    bool readServiceString(uint32_t address, std::string& text);
+
 private:
     void construct();
     // Runs cycles in one delay-slot mode; true when the mode changed, false

@@ -9,15 +9,6 @@ constexpr uint32_t T0 = 8, T1 = 9, T2 = 10, SP = 29, RA = 31;
 constexpr uint32_t text = 0x00400000;
 
 // The exception code the last stop message carried, or -1.
-int lastExceptionCode(TestHost& host)
-{
-    for (auto it = host.errors.rbegin(); it != host.errors.rend(); ++it) {
-        int code;
-        if (std::sscanf(it->message.c_str(), "Exception #%d", &code) == 1) return code;
-    }
-    return -1;
-}
-
 TEST(DecodeTable, AssignedEntriesAndRegions)
 {
     // Index = region start + field.
@@ -46,7 +37,7 @@ TEST_P(UnassignedEncodings, RaiseTheirException)
     rig.machine->cp0[Machine::Cp0Status] &= ~2u; // kernel mode: cp0 operations allowed
     rig.place(text, {GetParam().word, enc::addiu(T0, 0, 1)});
     ASSERT_TRUE(rig.step());
-    EXPECT_EQ(lastExceptionCode(rig.host), GetParam().exception);
+    EXPECT_EQ(rig.host.lastExceptionCode(), GetParam().exception);
     if (GetParam().exception >= 0) {
         EXPECT_EQ(rig.machine->cp0[Machine::Cp0Cause] >> 2 & 31, uint32_t(GetParam().exception));
     }
