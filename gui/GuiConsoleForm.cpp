@@ -35,6 +35,14 @@ GuiConsoleForm::GuiConsoleForm(QWidget* parent, Console* console, HW* hw) : QDia
 
     for (int i = 0; i < timerCount; ++i)
         timers[i] = new MipsTimer(this, hw, i);
+    // The device block goes with the machine, just before its console: a
+    // window that outlives them must not let a timer reach the block.
+    if (console != nullptr) {
+        connect(console, &QObject::destroyed, this, [this] {
+            for (MipsTimer* each : timers)
+                each->stop();
+        });
+    }
 
     // The console window is built while the simulation thread is being
     // constructed; its timer signal is connected here, by signature.

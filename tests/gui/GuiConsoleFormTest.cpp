@@ -255,7 +255,15 @@ private slots:
         built->notifyTimerWritten(4, 30);
         QVERIFY(maker.form->timer(4)->isActive());
         QCOMPARE(maker.form->timer(4)->interval(), 30);
-        maker.form.reset();
+
+        // A window that outlives the machine keeps no timer running into
+        // the gone device block, and ignores the console's absence.
+        built.reset();
+        QVERIFY(!maker.form->timer(4)->isActive());
+        QVERIFY(maker.form->consoleWidget()->shownConsole() == nullptr);
+        QTest::keyClick(maker.form->consoleWidget(), 'a');
+        maker.form->cancelInput();
+        QTest::qWait(50);
     }
 };
 
