@@ -1,8 +1,10 @@
 #include "ConsoleTestMain.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -228,6 +230,40 @@ private slots:
         QCOMPARE(machine->memory->readWord(dataLow), 0x00434241u);
         panel.refresh();
         QCOMPARE(data->charField(0)->text(), QStringLiteral("ABC............."));
+    }
+
+    void aLoadedProgramShowsItsCodeAndBoundsDataByTheHeapBreak() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("short.obj"));
+        QFile object(path);
+        QVERIFY(object.open(QIODevice::WriteOnly | QIODevice::Text));
+        object.write("*00400000\n24020005\n00000000\n24040007\n*10010000\n6c6c6548\n");
+        object.close();
+
+        MemoryPanel panel(nullptr, machine.get());
+        machine->loadObject(path);
+        panel.applyHeapBreak();
+        panel.refresh();
+
+        MemoryTable* code = panel.table(MemoryPanel::Code);
+        // Three instructions, then the exit call the loader plants a word later.
+        QCOMPARE(code->wordField(0, 1)->displayText(), QStringLiteral("2404 0007"));
+        QCOMPARE(code->wordField(0, 3)->displayText(), QStringLiteral("2402 0005"));
+        QCOMPARE(code->wordField(1, 3)->displayText(), QStringLiteral("0000 028C"));
+        for (int row = 1; row < 16; ++row)
+            QCOMPARE(code->isRowHidden(row), row != 1);
+        code->move(MemoryTable::end);
+        QCOMPARE(code->top(), codeLow + 16);
+
+        QCOMPARE(machine->memory->heapBreak(), 0x10010010u);
+        QCOMPARE(panel.table(MemoryPanel::Data)->highLimit(), 0x10010000u);
+        QCOMPARE(panel.table(MemoryPanel::Heap)->lowLimit(), 0x10010010u);
+        QCOMPARE(panel.table(MemoryPanel::Data)->charField(0)->text(),
+                 QStringLiteral("Hell............"));
+        // The Data view has a single row now: a step down starts it over.
+        panel.table(MemoryPanel::Data)->move(16);
+        QCOMPARE(panel.table(MemoryPanel::Data)->top(), dataLow);
     }
 
     void heapBreakBoundsDataAndHeapButKeepsTheirTops() {

@@ -320,21 +320,30 @@ private slots:
     void rejectedInputRestoresTheMachineValue_data() {
         QTest::addColumn<int>("base");
         QTest::addColumn<QString>("text");
-        QTest::newRow("decimal not a number") << 10 << "12x";
-        QTest::newRow("hex missing its last digit") << 16 << "12";
+        QTest::addColumn<bool>("leaveByFocus");
+        QTest::newRow("decimal not a number") << 10 << "12x" << false;
+        QTest::newRow("decimal not a number, focus leaves") << 10 << "12x" << true;
+        QTest::newRow("hex missing its last digit") << 16 << "12" << false;
+        QTest::newRow("hex missing its last digit, focus leaves") << 16 << "12" << true;
         // Eleven octal digits can exceed 32 bits: nothing is written.
-        QTest::newRow("octal beyond a word") << 8 << "77777777777";
+        QTest::newRow("octal beyond a word") << 8 << "77777777777" << false;
     }
     void rejectedInputRestoresTheMachineValue() {
         QFETCH(int, base);
         QFETCH(QString, text);
+        QFETCH(bool, leaveByFocus);
         machine->gpr[10] = 0x55;
         RegEdit field(nullptr, machine.get(), 10, RegEdit::IntegerBank, false);
         field.setBase(base);
         const QString before = field.displayText();
         field.setText(text);
         field.setModified(true);
-        QTest::keyClick(&field, Qt::Key_Return);
+        if (leaveByFocus) {
+            QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(&field, &focusOut);
+        } else {
+            QTest::keyClick(&field, Qt::Key_Return);
+        }
         QCOMPARE(machine->gpr[10], 0x55u);
         QCOMPARE(field.displayText(), before);
     }
