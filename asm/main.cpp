@@ -1,0 +1,5 @@
+#include "Assembler.h"
+
+int main(int argc, char** argv) {
+    return runAssembler(argc, argv);
+}
