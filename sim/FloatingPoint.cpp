@@ -1,1 +1,7 @@
-// in progress
+#include "Machine.h"
+
+// The floating-point unit is filled in with its own operations.
+void Machine::opCop1()
+{
+    raiseException(ExcReservedInstruction);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -19,7 +20,9 @@ class MachineHost;
 // system service is an operation of this class working directly on its fields.
 class Machine {
 public:
-    using Operation = void (Machine::*)();
+    // A decode-table entry: calls one member operation. Plain function pointers
+    // make the dispatch a single indirect call.
+    using Operation = void (*)(Machine&);
 
     static constexpr uint32_t textStart = 0x00400000;
     static constexpr uint32_t initialSp = 0x7FFFEFF0;
@@ -105,7 +108,7 @@ public:
     static constexpr int specialBase = 160;
     static constexpr int primaryBase = 224;
     static constexpr int decodeTableSize = 288;
-    static const Operation decodeTable[decodeTableSize];
+    static const std::array<Operation, decodeTableSize> decodeTable;
 
     // Fields, in the order the machine record lists them.
     uint32_t fpr[32] = {};             // raw bits of $f0..$f31
@@ -240,8 +243,72 @@ public:
     void opMtc0();
     void opRfe();
 
+    // System services ------------------------------------------------------
+    // SYSCALL dispatches through this table: code 0 takes the service from
+    // $v0 (1..17 only), codes 1..29 name the service directly.
+    static constexpr int serviceCount = 30;
+    static constexpr int v0ServiceLimit = 17;
+    using Service = void (Machine::*)();
+    static const Service serviceTable[serviceCount];
+
+    void serviceByV0();
+    void servicePrintInteger();
+    void servicePrintSingle();
+    void servicePrintDouble();
+    void servicePrintString();
+    void serviceReadInteger();
+    void serviceReadSingle();
+    void serviceReadDouble();
+    void serviceReadString();
+    void serviceAllocate();
+    void serviceExit();
+    void servicePrintCharacter();
+    void serviceReadCharacter();
+    void serviceOpenFile();
+    void serviceReadFile();
+    void serviceWriteFile();
+    void serviceCloseFile();
+    void serviceExitWithValue();
+    void serviceFree();
+    void serviceSeekFile();
+    void serviceReadScreen();
+    void serviceReserved21();
+    void serviceSelectConsole();
+    void serviceReserved23();
+    void serviceSetInterruptHandler();
+    void serviceReadDeviceRegister();
+    void serviceWriteDeviceRegister();
+    void serviceReadCounter();
+    void serviceHoldScreenUpdates();
+    void serviceRefreshScreen();
+
+    // The integer of a console line: decimal, or 0x / 0o / 0b prefixed, with
+    // any number of leading minus signs; wraps on overflow.
+    static int32_t parseConsoleInt(const char* line);
+    // The host open mode for the flags of the open service ("" = refuse).
+    static QByteArray fileOpenMode(uint32_t flags, const QByteArray& path);
+
+    // Object loading -------------------------------------------------------
+    // Loads an object file; returns the entry address, or 0xFFFFFFFF when
+    // there is no runnable code at it.
+    uint32_t loadObject(const QString& path);
+
+private:
+    // Helpers of the system services (SystemServices.cpp, FileServices.cpp).
+    void restartAtEntryPoint();
+    bool openFileAt(uint32_t handle, std::FILE*& file);
+    uint32_t transferFile(std::FILE* file, uint32_t address, uint32_t count, bool toMemory);
+    bool copyToMemory(uint32_t address, const char* bytes, uint32_t count);
+    bool readServiceString(uint32_t address, std::string& text);
+
 private:
     void construct();
+    // Runs cycles in one delay-slot mode; true when the mode changed, false
+    // when an instruction could not be fetched.
+    template <int delayed>
+    bool runCycles();
+    template <int delayed>
+    uint32_t advancePipeline();
     void transferTo(uint32_t target)
     {
         pcPipe[1 + delayedBranches] = target;

@@ -73,6 +73,7 @@ private:
         return &userPages[address >> pageShift];
     }
     uint8_t* pageForWrite(uint32_t address);
+    void freePages();
     static uint8_t** kernelPages();
 
     std::unique_ptr<uint8_t*[]> userPages;

@@ -28,8 +28,8 @@ inline uint32_t srlv(uint32_t rd, uint32_t rt, uint32_t rs) { return r(6, rs, rt
 inline uint32_t srav(uint32_t rd, uint32_t rt, uint32_t rs) { return r(7, rs, rt, rd); }
 inline uint32_t jr(uint32_t rs) { return r(8, rs, 0, 0); }
 inline uint32_t jalr(uint32_t rd, uint32_t rs) { return r(9, rs, 0, rd); }
-inline uint32_t syscall(uint32_t code = 0) { return (code & 0xFFFFF) << 6 | 12; }
-inline uint32_t brk(uint32_t code = 0) { return (code & 0xFFFFF) << 6 | 13; }
+inline uint32_t syscall_(uint32_t code = 0) { return (code & 0xFFFFF) << 6 | 12; }
+inline uint32_t break_(uint32_t code = 0) { return (code & 0xFFFFF) << 6 | 13; }
 inline uint32_t mfhi(uint32_t rd) { return r(16, 0, 0, rd); }
 inline uint32_t mthi(uint32_t rs) { return r(17, rs, 0, 0); }
 inline uint32_t mflo(uint32_t rd) { return r(18, 0, 0, rd); }

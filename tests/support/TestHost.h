@@ -2,19 +2,17 @@
 
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Machine.h"
 #include "MachineHost.h"
-
-// Thrown by TestHost when the machine would wait for a permit that the test
-// did not give: it unwinds the cycle loop back to the test, which sees the
-// machine exactly as the front end would see it while paused.
-struct MachinePaused {};
 
 struct ReportedError {
     std::string message;
@@ -22,56 +20,80 @@ struct ReportedError {
     errorCode code;
 };
 
-// A single-threaded stand-in for the simulation thread.
+// A stand-in for the simulation thread: it records what the machine tells the
+// front end and hands out run permits the way the real run semaphore does.
 class TestHost : public MachineHost {
 public:
-    void notifyStartPeriodicRefresh() override { events.push_back("start"); }
-    void notifyStopPeriodicRefresh() override { events.push_back("stop"); }
-    void notifyRefreshOnce() override { events.push_back("refresh"); }
-    void notifyError(const QString& message, bool fatal, errorCode code) override
-    {
-        errors.push_back({message.toStdString(), fatal, code});
-    }
-    void notifyTimerWritten(int timer, int value) override
-    {
-        timerWrites.push_back({timer, value});
-    }
-    void waitForRunPermit() override
-    {
-        ++waits;
-        if (permits == 0) throw MachinePaused{};
-        --permits;
-    }
+    void notifyStartPeriodicRefresh() override { record("start"); }
+    void notifyStopPeriodicRefresh() override { record("stop"); }
+    void notifyRefreshOnce() override { record("refresh"); }
+    void notifyError(const QString& message, bool fatal, errorCode code) override;
+    void notifyTimerWritten(int timer, int value) override;
+    void waitForRunPermit() override;
 
-    int permits = 0;
-    int waits = 0;
+    // Test side. All of these lock; read the recorded vectors only while the
+    // machine is paused or finished.
+    void release(int count = 1);
+    // Waits until the machine waits for a permit for the time numbered
+    // waitNumber (1 = the start), or the loop has finished. False on time-out.
+    bool waitForPause(int waitNumber, int timeoutMs = 10000);
+    int waitCount();
+    void markFinished();
+    bool isFinished();
+    void quit();
+
     std::vector<std::string> events;
     std::vector<ReportedError> errors;
     std::vector<std::pair<int, int>> timerWrites;
+
+private:
+    void record(const char* event);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int permits = 0;
+    int waits = 0;
+    bool finished = false;
+    bool quitting = false;
 };
 
-// A machine with a test host, code placed in memory, and run helpers.
+// A machine running on its own thread with a TestHost; code is placed in
+// memory and driven with the front end's Run and Step.
 class MachineRig {
 public:
     MachineRig();
+    ~MachineRig();
+    MachineRig(const MachineRig&) = delete;
+    MachineRig& operator=(const MachineRig&) = delete;
 
     // Writes the words from the address on and, when entry is set, makes the
     // first of them the entry point.
     void place(uint32_t address, std::initializer_list<uint32_t> words, bool entry = true);
     void place(uint32_t address, const std::vector<uint32_t>& words, bool entry = true);
 
-    // Releases one permit and runs until the machine pauses again (or the
-    // loop ends on a missing page). Returns true when it paused.
+    // Run: clears the pause and end flags and releases one permit, then waits
+    // until the machine pauses again. False when the loop ended instead (a
+    // fetch from a missing page) or the machine did not pause in time.
     bool run();
-    // Executes exactly one instruction the way the front end's Step does.
+    // Step: executes exactly one instruction and pauses.
     bool step();
-    // Executes instructions one by one until PC reaches the address or the
-    // limit is hit; returns whether the address was reached.
+    // Releases one permit without touching the flags (Step Over, Run Until
+    // Return after the test called the machine operation).
+    bool resume();
+    // Steps until PC reaches the address; false if the limit is hit first.
     bool stepUntil(uint32_t address, int limit = 100000);
-    // Instructions executed, read from the down-counter.
+    // Instructions executed since the entry point was set.
     uint32_t executed() const { return startCount - machine->cp0[Machine::Cp0Random]; }
+    bool finished() { return host.isFinished(); }
 
     TestHost host;
     std::unique_ptr<Machine> machine;
     uint32_t startCount = 0;
+
+private:
+    void ensureStarted();
+    bool releaseAndWait();
+
+    std::thread worker;
+    bool started = false;
 };
