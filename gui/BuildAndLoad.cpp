@@ -105,16 +105,16 @@ void GUI::on_action_Build_triggered() {
         return;
     }
     if (sourceModified) {
-        if (link.programName() == QLatin1String(newSourceName)) {
+        if (link->programName() == QLatin1String(newSourceName)) {
             if (!saveAs()) return;
         } else {
-            saveSourceFile(QDir::toNativeSeparators(link.programName()));
+            saveSourceFile(QDir::toNativeSeparators(link->programName()));
         }
         // A source that could not be written would be built from its old text.
         if (sourceModified) return;
     }
 
-    const QString source = QDir::toNativeSeparators(link.programName());
+    const QString source = QDir::toNativeSeparators(link->programName());
     const QStringList arguments{QStringLiteral("-W"), source};
     int rv = runAssembler(assembler, arguments);
     if (rv == launchFailed) {
@@ -139,7 +139,7 @@ void GUI::on_action_Build_triggered() {
         log(tr("Assembly failure: Couldn't Open SigFile: ") + signaturePath + QLatin1Char('\n'));
         return;
     }
-    link.setDelayedBranches(false);
+    link->setDelayedBranches(false);
     QByteArray firstLine = signature.readLine();
     signature.close();
     signature.remove();
@@ -180,13 +180,13 @@ void GUI::loadListingFile(const QString& path) {
 }
 
 void GUI::loadObjectFile(const QString& path) {
-    if (link.loadObject(path) == -1) return;
+    if (link->loadObject(path) == -1) return;
     objectLoaded = true;
     // The register header and the memory tables (bounded by the new heap
     // break) are refreshed here once those panels exist.
     updateRegisters();
     ui.menu(QStringLiteral("menu_Run"))->setEnabled(true);
-    link.setCodeLoaded(true);
+    link->setCodeLoaded(true);
 }
 
 void GUI::on_action_Load_triggered() {

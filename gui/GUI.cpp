@@ -5,6 +5,7 @@
 #include "Ibm437Codec.h"
 #include "PackedVersion.h"
 #include "Paths.h"
+#include "SimThread.h"
 #include "Splitter.h"
 
 #include <QAction>
@@ -88,6 +89,7 @@ GUI::GUI(QWidget* parent) : QMainWindow(parent) {
     ui.setupUi(this);
 
     ibm437Codec();
+    link = std::make_unique<SimulationLink>(this);
 
     buildPanes();
     buildSplitters();
@@ -96,7 +98,7 @@ GUI::GUI(QWidget* parent) : QMainWindow(parent) {
     updateWindowTitle();
 
     connectSignals();
-    link.start();
+    link->start();
 
     refreshRecentFileActions();
     zoomFont(0);
@@ -210,6 +212,12 @@ void GUI::connectSignals() {
     connect(hBottomSplitter, &QSplitter::splitterMoved, this, &GUI::hBottomSplitterMoved);
     connect(vSplitter, &QSplitter::splitterMoved, this, &GUI::vSplitterMoved);
     connect(editor, &QPlainTextEdit::textChanged, this, &GUI::Source_Changed);
+    SimThread* thread = &link->thread();
+    connect(thread, &SimThread::refreshOnce, this, &GUI::updateRegisters);
+    connect(thread, &SimThread::stopPeriodicRefresh, this, &GUI::deactivatePeriodicRefresh);
+    connect(thread, &SimThread::startPeriodicRefresh, this, &GUI::activatePeriodicRefresh);
+    qRegisterMetaType<errorCode>("errorCode");
+    connect(thread, &SimThread::ErrorOccurred, this, &GUI::ErrorMess);
 }
 
 // ---------------------------------------------------------------------------
@@ -225,7 +233,7 @@ void GUI::log(const QString& message) {
 void GUI::updateWindowTitle() {
     setWindowTitle(
         tr("Velmar %1 %2")
-            .arg(link.programName(), sourceModified ? QStringLiteral("*") : QStringLiteral(" ")));
+            .arg(link->programName(), sourceModified ? QStringLiteral("*") : QStringLiteral(" ")));
 }
 
 void GUI::Source_Changed() {
@@ -386,15 +394,15 @@ void GUI::on_action_Show_Settings_Path_triggered() {
 
 void GUI::on_action_About_triggered() {
     const QString homepage = QString::fromLatin1(velmarHomepage);
-    const QString link = QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage);
+    const QString homepageLink = QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage);
     QString text = QStringLiteral("<p>Velmar Version ") + PackedVersion::program().text() +
                    QStringLiteral("</p><p>Written by the Velmar developers.") +
                    QStringLiteral("<br> This Program is a simulator for the MIPS R2000 assembly "
                                   "language. </p><p>") +
-                   QStringLiteral("Velmar homepage: ") + link + QStringLiteral("</p>");
+                   QStringLiteral("Velmar homepage: ") + homepageLink + QStringLiteral("</p>");
     if (!newerVersion.isEmpty())
         text += QStringLiteral("<h3>Velmar version ") + newerVersion +
-                QStringLiteral(" is available at: ") + link + QStringLiteral("</h3>");
+                QStringLiteral(" is available at: ") + homepageLink + QStringLiteral("</h3>");
     Dialogs::current().about(this, tr("About Velmar"), text);
 }
 
@@ -448,7 +456,23 @@ void GUI::deactivatePeriodicRefresh() {
 void GUI::updateRegisters() {}
 
 void GUI::haltMachine() {
-    link.requestPause();
+    // Pauses the machine and ends a console read that waits; the console
+    // window's own input modes are cancelled there once it exists.
+    link->halt();
+}
+
+void GUI::ErrorMess(QString mess, bool fatal, errorCode code) {
+    const bool success = code == ExitStatementReached;
+    log((success ? tr("Success: ") : tr("Error: ")) + mess);
+    if (!fatal) return;
+    if (!success)
+        Dialogs::current().message(QMessageBox::Warning, this, tr("Fatal Error"), mess,
+                                   QMessageBox::Ok, QMessageBox::Ok);
+    haltMachine();
+}
+
+void GUI::CreateGuiConsoleForm(Console* console, HW*) {
+    if (!firstConsole) firstConsole = console;
 }
 
 // ---------------------------------------------------------------------------
@@ -456,7 +480,7 @@ void GUI::haltMachine() {
 
 void GUI::openSource(const QString& fileName) {
     addRecentFile(fileName);
-    link.setProgramName(fileName);
+    link->setProgramName(fileName);
     loadSourceFile(fileName);
     ui.menu(QStringLiteral("menu_Run"))->setEnabled(true);
 }
@@ -510,7 +534,7 @@ void GUI::loadSourceFile(const QString& path) {
     showSourceTab();
     sourceModified = false;
     sourceNotBuilt = true;
-    link.setCodeLoaded(false);
+    link->setCodeLoaded(false);
     updateWindowTitle();
 }
 
@@ -544,12 +568,12 @@ bool GUI::confirmDiscard() {
     const QMessageBox::StandardButton answer = Dialogs::current().message(
         QMessageBox::Warning, this, tr("Discard unsaved changes?"),
         tr("You have not saved your changes to %1.\nThis action will discard your work.")
-            .arg(QFileInfo(link.programName()).fileName()),
+            .arg(QFileInfo(link->programName()).fileName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Discard);
     switch (answer) {
     case QMessageBox::Save:
-        if (link.programName() == QLatin1String(newSourceName)) return saveAs();
-        saveSourceFile(QDir::toNativeSeparators(link.programName()));
+        if (link->programName() == QLatin1String(newSourceName)) return saveAs();
+        saveSourceFile(QDir::toNativeSeparators(link->programName()));
         // A save that failed leaves the changes unsaved: nothing is discarded.
         return !sourceModified;
     case QMessageBox::Discard:
@@ -560,26 +584,26 @@ bool GUI::confirmDiscard() {
 }
 
 bool GUI::saveAs() {
-    const bool unnamed = link.programName() == QLatin1String(newSourceName);
+    const bool unnamed = link->programName() == QLatin1String(newSourceName);
     QString chosen = Dialogs::current().saveFileName(
-        this, tr("Save File As"), unnamed ? startDirectory() : link.programName(), QString());
+        this, tr("Save File As"), unnamed ? startDirectory() : link->programName(), QString());
     if (chosen.isEmpty()) return false;
     if (!chosen.endsWith(QLatin1String(".asm")) && !chosen.endsWith(QLatin1String(".s")))
         chosen += QLatin1String(".asm");
-    link.setProgramName(chosen);
+    link->setProgramName(chosen);
     saveSourceFile(QDir::toNativeSeparators(chosen));
     return !sourceModified;
 }
 
 void GUI::clearSource() {
     if (!confirmDiscard()) return;
-    link.requestPause();
+    link->halt();
     editor->clear();
     listing->clear();
     sourceModified = false;
-    link.setProgramName(QString::fromLatin1(newSourceName));
+    link->setProgramName(QString::fromLatin1(newSourceName));
     updateWindowTitle();
-    link.clearMachine();
+    link->clearMachine();
 }
 
 void GUI::on_action_Open_triggered() {
@@ -598,10 +622,10 @@ void GUI::on_action_Close_triggered() {
 }
 
 void GUI::on_action_Save_triggered() {
-    if (link.programName() == QLatin1String(newSourceName))
+    if (link->programName() == QLatin1String(newSourceName))
         saveAs();
     else
-        saveSourceFile(QDir::toNativeSeparators(link.programName()));
+        saveSourceFile(QDir::toNativeSeparators(link->programName()));
 }
 
 void GUI::on_actionSave_As_triggered() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorCode.h"
 #include "GuiForm.h"
 #include "Preferences.h"
 #include "SimulationLink.h"
@@ -11,6 +12,8 @@
 #include <memory>
 
 class AdfReader;
+class Console;
+class HW;
 class QAction;
 class QFrame;
 class QPlainTextEdit;
@@ -54,13 +57,13 @@ public:
     Splitter* topSplitter() const { return hTopSplitter; }
     Splitter* bottomSplitter() const { return hBottomSplitter; }
     Preferences& preferences() { return *prefs; }
-    SimulationLink& simulation() { return link; }
+    SimulationLink& simulation() { return *link; }
     const AdfReader& architecture() const { return *adf; }
 
     bool isSourceModified() const { return sourceModified; }
     bool isSourceNotBuilt() const { return sourceNotBuilt; }
     bool isObjectLoaded() const { return objectLoaded; }
-    QString programName() const { return link.programName(); }
+    QString programName() const { return link->programName(); }
 
     // File commands.
     bool confirmDiscard();
@@ -95,6 +98,8 @@ public slots:
     void activatePeriodicRefresh();
     void deactivatePeriodicRefresh();
     void updateRegisters();
+    void ErrorMess(QString mess, bool fatal, errorCode code);
+    void CreateGuiConsoleForm(Console* console, HW* device);
 
     void on_action_Open_triggered();
     void on_action_New_triggered();
@@ -150,7 +155,7 @@ private:
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<AdfReader> adf;
     Ui ui;
-    SimulationLink link;
+    std::unique_ptr<SimulationLink> link;
 
     QTabWidget* sourceTabs = nullptr;
     QPlainTextEdit* editor = nullptr;
@@ -165,6 +170,8 @@ private:
     Splitter* hBottomSplitter = nullptr;
     Splitter* vSplitter = nullptr;
     QWidget* consoleWindow = nullptr;
+    // The console device waiting for its window.
+    Console* firstConsole = nullptr;
     QTimer* refreshTimer = nullptr;
     QList<QAction*> recentFileActions;
 

@@ -1,43 +1,74 @@
 #include "SimulationLink.h"
 
-#include <QDebug>
+#include "Machine.h"
+#include "Memory.h"
+#include "RunCommands.h"
+#include "SimThread.h"
 
-SimulationLink::SimulationLink() : name(QStringLiteral("new.asm")) {}
+namespace {
+
+// How long a halted machine may take to reach its pause.
+constexpr int pauseTimeoutMs = 2000;
+
+} // namespace
+
+SimulationLink::SimulationLink(QObject* consoleFormReceiver)
+    : simThread(std::make_unique<SimThread>(nullptr, consoleFormReceiver)),
+      runCommands(std::make_unique<RunCommands>(*simThread)) {}
 
 SimulationLink::~SimulationLink() = default;
 
-void SimulationLink::start() {}
+Machine& SimulationLink::machine() {
+    return simThread->getMachine();
+}
+
+void SimulationLink::start() {
+    simThread->start(QThread::InheritPriority);
+}
 
 QString SimulationLink::programName() const {
-    return name;
+    return simThread->getMachine().getProgramName();
 }
-void SimulationLink::setProgramName(const QString& newName) {
-    name = newName;
+
+void SimulationLink::setProgramName(const QString& name) {
+    machine().setProgramName(name);
 }
+
 bool SimulationLink::codeLoaded() const {
-    return loaded;
+    return simThread->getMachine().getCodeLoaded() != 0;
 }
-void SimulationLink::setCodeLoaded(bool on) {
-    loaded = on;
+
+void SimulationLink::setCodeLoaded(bool loaded) {
+    machine().setCodeLoaded(loaded ? 1 : 0);
 }
+
 void SimulationLink::setDelayedBranches(bool on) {
-    delayed = on;
+    machine().setDelayedBranches(on ? 1 : 0);
 }
+
 bool SimulationLink::pauseRequested() const {
-    return paused;
+    return simThread->getMachine().getPauseRequested() != 0;
 }
-void SimulationLink::requestPause() {
-    paused = true;
+
+void SimulationLink::halt() {
+    runCommands->haltMachine();
 }
+
+void SimulationLink::waitForPause() {
+    if (simThread->isRunning()) simThread->waitUntilPaused(pauseTimeoutMs);
+}
+
 void SimulationLink::clearMachine() {
-    loaded = false;
+    waitForPause();
+    machine().memory->freeAll();
+    machine().reset();
 }
 
 int SimulationLink::loadObject(const QString& path) {
-    qWarning() << "no object loader yet to load" << path;
-    return -1;
+    waitForPause();
+    return static_cast<int>(machine().loadObject(path));
 }
 
-uint32_t SimulationLink::heapBreak() const {
-    return 0;
+uint32_t SimulationLink::heapBreak() {
+    return machine().memory->heapBreak();
 }

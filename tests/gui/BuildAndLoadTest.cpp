@@ -1,5 +1,6 @@
 #include "GUI.h"
 #include "GuiTestMain.h"
+#include "Machine.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 namespace {
 
 const char* const goodSource = "\t.text\n"
+                               "start:\taddi $t0,$zero,1\n"
                                "\t.globl main\n"
                                "main:\taddi $t0,$zero,5\n"
                                "\tjr $ra\n";
@@ -94,13 +96,16 @@ void BuildAndLoadTest::realBuildShowsTheListing() {
     QVERIFY(gui->messages().contains("Assembly Complete with rv=0"));
     QCOMPARE((*gui)->sourceTabWidget()->currentIndex(), 1);
     QVERIFY(gui->listing().contains("main:\taddi $t0,$zero,5"));
-    QVERIFY(gui->listing().contains("00400008 21080001"));
+    QVERIFY(gui->listing().contains("0040000c 21080001", Qt::CaseInsensitive));
     QVERIFY(!QFile::exists(install->work("prog.sig")));
     QVERIFY(QFile::exists(install->work("prog.obj")));
-    QVERIFY(readFile(install->work("prog.obj")).contains("G00400000 main"));
+    QVERIFY(readFile(install->work("prog.obj")).contains("G00400004 main"));
     QVERIFY(readFile(path).endsWith("\taddi $t0,$t0,1"));
     QVERIFY(!(*gui)->isSourceModified());
     QVERIFY(!(*gui)->isSourceNotBuilt());
+    QVERIFY((*gui)->isObjectLoaded());
+    QVERIFY((*gui)->simulation().codeLoaded());
+    QCOMPARE((*gui)->simulation().machine().pc(), 0x00400004u);
     // The path found beside the installation served this build only.
     QCOMPARE((*gui)->preferences().assemblerPath(), QString());
 }
