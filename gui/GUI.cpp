@@ -296,7 +296,6 @@ void GUI::wheelEvent(QWheelEvent* event) {
 void GUI::applyRegisterToggle(bool on) {
     registerTabs->setVisible(on);
     registerHeader->setVisible(on);
-    static_cast<QGridLayout*>(ui.centralWidget->layout())->setColumnStretch(2, on ? 10 : 1);
     if (!on)
         hTopSplitter->collapseSection(1);
     else if (hTopSplitter->sectionSize(1) == 0)
