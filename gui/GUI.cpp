@@ -484,6 +484,13 @@ void GUI::openSource(const QString& fileName) {
     ui.menu(QStringLiteral("menu_Run"))->setEnabled(true);
 }
 
+void GUI::openCommandLineFile(const QString& argument) {
+    if (argument.endsWith(QLatin1String(".asm")))
+        openSource(argument);
+    else if (argument.endsWith(QLatin1String(".obj")))
+        openObj(argument);
+}
+
 void GUI::openSavedSourceFile(int index) {
     const QStringList& recent = prefs->recentFiles();
     if (index < 0 || index >= recent.size()) return;

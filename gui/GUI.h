@@ -65,6 +65,10 @@ public:
     bool isObjectLoaded() const { return objectLoaded; }
     QString programName() const { return link->programName(); }
 
+    // The program's argument: a ".asm" source is opened, a ".obj" object
+    // loaded; anything else (".ASM" too) is ignored.
+    void openCommandLineFile(const QString& argument);
+
     // File commands.
     bool confirmDiscard();
     bool saveAs();

@@ -11,12 +11,6 @@ int main(int argc, char** argv) {
     GUI window;
     window.show();
 
-    if (argc > 1) {
-        const QString argument = QString::fromLocal8Bit(argv[1]);
-        if (argument.endsWith(QLatin1String(".asm")))
-            window.openSource(argument);
-        else if (argument.endsWith(QLatin1String(".obj")))
-            window.openObj(argument);
-    }
+    if (argc > 1) window.openCommandLineFile(QString::fromLocal8Bit(argv[1]));
     return application.exec();
 }

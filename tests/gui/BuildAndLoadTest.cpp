@@ -54,6 +54,7 @@ private slots:
     void unsavedNewSourceAsksForANameFirst();
     void loadObjTakesItsCompanions();
     void loadObjCommandReportsRefusedFiles();
+    void commandLineOpensSourcesAndObjects();
 
 private:
     QString writeSource(const QString& name, const QByteArray& text);
@@ -303,6 +304,30 @@ void BuildAndLoadTest::loadObjCommandReportsRefusedFiles() {
     gui->dialogs.fileNames.enqueue(QString());
     (*gui)->action("action_Load")->trigger();
     QCOMPARE(gui->messages().count("Failed to load file"), 1);
+}
+
+void BuildAndLoadTest::commandLineOpensSourcesAndObjects() {
+    QVERIFY(install->installAssembler());
+    QVERIFY(writeFile(install->work("upper.ASM"), "upper"));
+    (*gui)->openCommandLineFile(install->work("upper.ASM"));
+    QCOMPARE(gui->source(), QString());
+    QCOMPARE((*gui)->programName(), QString("new.asm"));
+
+    const QString source = install->work("cli.asm");
+    QVERIFY(writeFile(source, goodSource));
+    (*gui)->openCommandLineFile(source);
+    QCOMPARE((*gui)->programName(), source);
+    QCOMPARE(gui->source() + "\n", QString(goodSource));
+    QVERIFY(!(*gui)->isObjectLoaded());
+
+    build();
+    QVERIFY(QFile::exists(install->work("cli.obj")));
+    WindowUnderTest second(*install);
+    second->openCommandLineFile(install->work("cli.obj"));
+    QVERIFY(second->isObjectLoaded());
+    QCOMPARE(second->simulation().machine().pc(), 0x00400004u);
+    QCOMPARE(second.source() + "\n", QString(goodSource));
+    QVERIFY(second.listing().contains("main:\taddi $t0,$zero,5"));
 }
 
 VELMAR_TEST_MAIN_WITH(BuildAndLoadTest, QApplication)
