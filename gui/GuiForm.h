@@ -43,8 +43,8 @@ struct MemoryButton {
     const char* objectName;
     const char* icon;
 };
-extern const MemoryButton memoryButtons[];
 constexpr int memoryButtonCount = 6;
+extern const MemoryButton memoryButtons[memoryButtonCount];
 
 // The form of the main window: its actions and menus, built from the table,
 // the memory button frame, the menu bar and the status bar.

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -90,6 +91,7 @@ private slots:
 
     void everyActionHasItsTextShortcutAndMenu();
     void menuBarOrderAndToolTips();
+    void fontAndIconsAreCompiledIn();
     void titleFollowsNameAndModifiedFlag();
     void unreadableSourceIsReportedAndChangesNothing();
     void saveKeepsTheFirstBackupAndWritesCodePage437();
@@ -150,6 +152,16 @@ void MainWindowTest::menuBarOrderAndToolTips() {
     QCOMPARE((*gui)->action("action_Open")->toolTip(), QString("Open an Assembly Source (.asm)"));
     QCOMPARE((*gui)->action("action_Load")->toolTip(), QString("Avoids Build and Loads Source"));
     QCOMPARE(gui->window().objectName(), QString("Gui"));
+}
+
+void MainWindowTest::fontAndIconsAreCompiledIn() {
+    QVERIFY(QFile::exists(":fonts/DejaVuSansMono.ttf"));
+    QCOMPARE(QFontInfo((*gui)->font()).family(), QString("DejaVu Sans Mono"));
+    QVERIFY(!QPixmap(":/icon/Velmar.ico").isNull());
+    for (const MemoryButton& button : memoryButtons) {
+        QVERIFY2(!QPixmap(button.icon).isNull(), button.icon);
+        QVERIFY((*gui)->findChild<QToolButton*>(button.objectName));
+    }
 }
 
 void MainWindowTest::titleFollowsNameAndModifiedFlag() {
