@@ -132,6 +132,11 @@ void GUI::buildPanes() {
     listing->setObjectName(QStringLiteral("listingView"));
     listing->setReadOnly(true);
     listing->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The current instruction is marked by selecting its address in green.
+    QPalette listingPalette = listing->palette();
+    listingPalette.setColor(QPalette::All, QPalette::Highlight, Qt::green);
+    listingPalette.setColor(QPalette::All, QPalette::HighlightedText, Qt::black);
+    listing->setPalette(listingPalette);
     sourceTabs->addTab(editor, tr("Assembly Source"));
     sourceTabs->addTab(listing, tr("Listing"));
 
@@ -441,36 +446,9 @@ void GUI::on_actionSelect_All_triggered() {
     editor->selectAll();
 }
 
-// ---------------------------------------------------------------------------
-// Run-state refresh: the register and memory panels hang off these.
-
-void GUI::activatePeriodicRefresh() {
-    refreshTimer->start(33);
-}
-
-void GUI::deactivatePeriodicRefresh() {
-    refreshTimer->stop();
-}
-
-void GUI::updateRegisters() {}
-
-void GUI::haltMachine() {
-    // Pauses the machine and ends a console read that waits; the console
-    // window's own input modes are cancelled there once it exists.
-    link->halt();
-}
-
-void GUI::ErrorMess(QString mess, bool fatal, errorCode code) {
-    const bool success = code == ExitStatementReached;
-    log((success ? tr("Success: ") : tr("Error: ")) + mess);
-    if (!fatal) return;
-    if (!success)
-        Dialogs::current().message(QMessageBox::Warning, this, tr("Fatal Error"), mess,
-                                   QMessageBox::Ok, QMessageBox::Ok);
-    haltMachine();
-}
-
 void GUI::CreateGuiConsoleForm(Console* console, HW*) {
+    // The console window is built here once it exists; until then the first
+    // console is remembered for it.
     if (!firstConsole) firstConsole = console;
 }
 

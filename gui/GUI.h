@@ -86,6 +86,13 @@ public:
     bool logIsClean(const QString& path);
     void loadListingFile(const QString& path);
     void loadObjectFile(const QString& path);
+    // Run control and breakpoints.
+    // The address for Add and Remove: an eight-digit word-aligned hexadecimal
+    // selection in the listing, else such a clipboard text (consumed), else
+    // the user's answer; 0 for none.
+    uint32_t getBreakpointAddress();
+    void haltMachine();
+
     // How long one assembler run may take.
     void setAssemblerTimeout(int milliseconds) { assemblerTimeout = milliseconds; }
 
@@ -133,6 +140,17 @@ public slots:
     void on_action_Show_Settings_Path_triggered();
 
     void on_action_Build_triggered();
+    void on_action_Run_triggered();
+    void on_action_Step_triggered();
+    void on_actionStep_Over_triggered();
+    void on_actionRun_Until_Return_triggered();
+    void on_actionRese_t_triggered();
+
+    void on_action_Add_triggered();
+    void on_action_Remove_triggered();
+    void on_action_Clear_All_triggered();
+    void on_action_Show_List_triggered();
+    void on_actionBreakpoints_triggered();
 
     void on_action_About_triggered();
     void on_actionAbout_Qt_triggered();
@@ -154,7 +172,8 @@ private:
     void applyRegisterToggle(bool on);
     void applyMemoryToggle(bool on);
     void storeStartupFlag(int pane, bool show);
-    void haltMachine();
+    void markListingLine(uint32_t pc);
+    void showBreakpointList();
 
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<AdfReader> adf;

@@ -15,14 +15,20 @@ const char* const fixtureMips1 = R"(// fixture architecture
 PC define 4194304
 $0 define 0
 $zero define 0
+$v0 define 2
 $t0 define 8
+$t1 define 9
+$s0 define 16
 $ra define 31
 R format 6,5,5,5,5,6
 I format 6,5,5,16
+J format 6,26
 .text pseudo section,0,text,0x00400000
 .globl pseudo external
 addi opcode I,3,rt,rs,imm 8 rs rt imm
 jr opcode R,1,rs 0 rs 0 0 0 8
+jal opcode J,1,ltarget 3 ltarget-$zero
+syscall opcode R,0 0 0 0 0 0 12
 )";
 
 const char* const fixtureMips2 = R"(.text pseudo section,0,text # code section
