@@ -2,6 +2,7 @@
 
 #include "AdfReader.h"
 #include "Dialogs.h"
+#include "GuiConsoleForm.h"
 #include "Ibm437Codec.h"
 #include "PackedVersion.h"
 #include "Paths.h"
@@ -446,10 +447,16 @@ void GUI::on_actionSelect_All_triggered() {
     editor->selectAll();
 }
 
-void GUI::CreateGuiConsoleForm(Console* console, HW*) {
-    // The console window is built here once it exists; until then the first
-    // console is remembered for it.
-    if (!firstConsole) firstConsole = console;
+void GUI::CreateGuiConsoleForm(Console* console, HW* device) {
+    auto* form = new GuiConsoleForm(this, console, device);
+    connect(form, &GuiConsoleForm::consoleClosed, this, &GUI::consoleWindowClosed);
+    if (!consoleWindow) consoleWindow = form;
+    form->fitToConsole();
+}
+
+void GUI::consoleWindowClosed(int index) {
+    if (consoleWindow && consoleWindow->consoleIndex() == index)
+        action("actionC_onsole")->setChecked(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AdfReader;
+class GuiConsoleForm;
 class Console;
 class HW;
 class QAction;
@@ -52,6 +53,7 @@ public:
     QPlainTextEdit* sourceEditor() const { return editor; }
     QPlainTextEdit* listingView() const { return listing; }
     QTextEdit* messages() const { return messagesPane; }
+    GuiConsoleForm* consoleForm() const { return consoleWindow; }
     QTabWidget* sourceTabWidget() const { return sourceTabs; }
     Splitter* mainSplitter() const { return vSplitter; }
     Splitter* topSplitter() const { return hTopSplitter; }
@@ -111,6 +113,7 @@ public slots:
     void updateRegisters();
     void ErrorMess(QString mess, bool fatal, errorCode code);
     void CreateGuiConsoleForm(Console* console, HW* device);
+    void consoleWindowClosed(int index);
 
     void on_action_Open_triggered();
     void on_action_New_triggered();
@@ -192,9 +195,8 @@ private:
     Splitter* hTopSplitter = nullptr;
     Splitter* hBottomSplitter = nullptr;
     Splitter* vSplitter = nullptr;
-    QWidget* consoleWindow = nullptr;
-    // The console device waiting for its window.
-    Console* firstConsole = nullptr;
+    // The window of the first console: the one the Console action shows.
+    GuiConsoleForm* consoleWindow = nullptr;
     QTimer* refreshTimer = nullptr;
     QList<QAction*> recentFileActions;
 

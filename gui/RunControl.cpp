@@ -2,7 +2,9 @@
 // while the machine runs, and the machine's reports.
 #include "GUI.h"
 
+#include "ConsoleWidget.h"
 #include "Dialogs.h"
+#include "GuiConsoleForm.h"
 #include "Machine.h"
 #include "Paths.h"
 #include "RunCommands.h"
@@ -68,13 +70,18 @@ void GUI::on_actionRese_t_triggered() {
     // Halts the machine and wakes a read that waits for the console, then
     // puts the program back as it was loaded. Reset does not rebuild.
     link->commands().resetFlags();
+    if (consoleWindow) consoleWindow->consoleWidget()->cancelInput();
     loadObjectFile(derivedPath(link->programName(), QStringLiteral("obj")));
 }
 
 void GUI::haltMachine() {
-    // Pauses the machine and ends a console read that waits; the console
-    // window's own input modes are cancelled there once it exists.
     link->halt();
+    // The console window leaves its input mode: the buffer of a cancelled
+    // read must not be written any more.
+    if (consoleWindow && consoleWindow->consoleWidget())
+        consoleWindow->consoleWidget()->cancelInput();
+    else
+        log(tr("No Con0!"));
 }
 
 void GUI::activatePeriodicRefresh() {
