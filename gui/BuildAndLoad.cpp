@@ -104,12 +104,13 @@ void GUI::on_action_Build_triggered() {
         log(tr("Assembler not found at ") + assembler);
         return;
     }
-    if (sourceModified) {
-        if (link->programName() == QLatin1String(newSourceName)) {
-            if (!saveAs()) return;
-        } else {
-            saveSourceFile(QDir::toNativeSeparators(link->programName()));
-        }
+    // A source without a file gets one first, even when nothing was typed:
+    // the assembler would otherwise read whatever "new.asm" the current
+    // folder holds.
+    if (link->programName() == QLatin1String(newSourceName)) {
+        if (!saveAs()) return;
+    } else if (sourceModified) {
+        saveSourceFile(QDir::toNativeSeparators(link->programName()));
         // A source that could not be written would be built from its old text.
         if (sourceModified) return;
     }

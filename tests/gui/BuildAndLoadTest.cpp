@@ -261,10 +261,13 @@ void BuildAndLoadTest::setAssemblerPathStoresOnlyExecutables() {
 
 void BuildAndLoadTest::unsavedNewSourceAsksForANameFirst() {
     QVERIFY(install->installAssembler());
+    // Even an untouched new source is named before the assembler runs.
+    gui->dialogs.fileNames.enqueue(QString());
+    build();
     QTest::keyClicks((*gui)->sourceEditor(), "\tnop");
     gui->dialogs.fileNames.enqueue(QString());
     build();
-    QCOMPARE(gui->dialogs.titles(), QStringList{"Save File As"});
+    QCOMPARE(gui->dialogs.titles(), (QStringList{"Save File As", "Save File As"}));
     QVERIFY(!gui->messages().contains("Starting assembler"));
 
     (*gui)->sourceEditor()->setPlainText(goodSource);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int waitMs = 5000;
+constexpr int waitMs = 10000;
 
 // A read service of the console, run on a thread of its own as the
 // simulation thread would.

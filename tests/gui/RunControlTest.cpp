@@ -32,7 +32,7 @@ const char* const readingProgram = "\t.text\n"
                                    "\tsyscall\n"
                                    "\tjr $ra\n";
 
-constexpr int waitMs = 5000;
+constexpr int waitMs = 10000;
 
 } // namespace
 

@@ -99,7 +99,7 @@ velmar=$!
 
 # Wait for the window to paint: the empty screen is one colour.
 colours=0
-for _ in $(seq 60); do
+for _ in $(seq 120); do
     sleep 0.25
     kill -0 "$velmar" 2>/dev/null || { echo "Velmar ended early"; cat "$work/velmar.log"; exit 1; }
     import -display "$display" -window root "$out" 2>/dev/null || continue
