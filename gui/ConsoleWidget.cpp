@@ -1,146 +1,139 @@
 #include "ConsoleWidget.h"
 
-#include "Console.h"
-#include "HW.h"
-#include "Ibm437Codec.h"
-
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QWheelEvent>
+#include <QtMath>
 
-#include <cmath>
+#include <algorithm>
+
+#include "Console.h"
+#include "ConsoleKeyMap.h"
+#include "HW.h"
+#include "Ibm437Codec.h"
 
 namespace {
 
-// Toolkit keys and the key codes that stand for them in the device
-// registers: keys first..last map to code, code + 1, and so on.
-struct KeyCodeRange {
-    int first;
-    int last;
-    int code;
-};
+constexpr int defaultColumns = 80;
+constexpr int defaultRows = 25;
+// Room around the grid for the frame and the document margins, at least.
+constexpr int gridMargin = 10;
+constexpr int tabColumns = 8;
+constexpr QSize smallestSize(80, 60);
+constexpr QSize largestSize(3840, 2400);
 
-// clang-format off
-constexpr KeyCodeRange keyCodes[] = {
-    {0x20, 0x20, 0x20},              // space
-    {0x30, 0x39, 0x30},              // digits
-    {0x41, 0x5A, 0x41},              // letters
-    {'!', '!', 0x31}, {'#', '#', 0x33}, {'$', '$', 0x34}, {'%', '%', 0x35},
-    {'&', '&', 0x37}, {'(', '(', 0x39}, {')', ')', 0x30}, {'*', '*', 0x38},
-    {'@', '@', 0x32}, {'^', '^', 0x36},
-    {'"', '"', 0xDE}, {'\'', '\'', 0xDE},
-    {'+', '+', 0xBB}, {'=', '=', 0xBB},
-    {',', ',', 0xBC}, {'<', '<', 0xBC},
-    {'-', '-', 0xBD}, {'_', '_', 0xBD},
-    {'.', '.', 0xBE}, {'>', '>', 0xBE},
-    {'/', '/', 0xBF}, {'?', '?', 0xBF},
-    {':', ':', 0xBA}, {';', ';', 0xBA},
-    {'[', '[', 0xDB}, {'{', '{', 0xDB},
-    {'\\', '\\', 0xDC}, {'|', '|', 0xDC},
-    {']', ']', 0xDD}, {'}', '}', 0xDD},
-    {'`', '`', 0xC0}, {'~', '~', 0xC0},
-    {0x01000000, 0x01000000, 0x1B},  // Escape
-    {0x01000001, 0x01000001, 0x09},  // Tab
-    {0x01000002, 0x01000002, 0x09},  // Backtab
-    {0x01000003, 0x01000003, 0x08},  // Backspace
-    {0x01000004, 0x01000004, 0x0D},  // Return
-    {0x01000005, 0x01000005, 0x0D},  // Enter
-    {0x01000006, 0x01000006, 0x2D},  // Insert
-    {0x01000007, 0x01000007, 0x2E},  // Delete
-    {0x01000008, 0x01000008, 0x13},  // Pause
-    {0x01000009, 0x01000009, 0x2C},  // Print
-    {0x0100000A, 0x0100000A, 0x2C},  // SysReq
-    {0x0100000B, 0x0100000B, 0x0C},  // Clear
-    {0x01000010, 0x01000010, 0x24},  // Home
-    {0x01000011, 0x01000011, 0x23},  // End
-    {0x01000012, 0x01000015, 0x25},  // Left, Up, Right, Down
-    {0x01000016, 0x01000017, 0x21},  // PageUp, PageDown
-    {0x01000020, 0x01000020, 0x10},  // Shift
-    {0x01000021, 0x01000021, 0x11},  // Control
-    {0x01000022, 0x01000022, 0x5B},  // Meta
-    {0x01000023, 0x01000023, 0x12},  // Alt
-    {0x01000024, 0x01000024, 0x14},  // CapsLock
-    {0x01000025, 0x01000026, 0x90},  // NumLock, ScrollLock
-    {0x01000030, 0x01000047, 0x70},  // F1..F24
-    {0x01000061, 0x01000062, 0xA6},  // Back, Forward
-    {0x01000063, 0x01000063, 0xA9},  // Stop
-    {0x01000064, 0x01000064, 0xA8},  // Refresh
-    {0x01000070, 0x01000070, 0xAE},  // VolumeDown
-    {0x01000071, 0x01000071, 0xAD},  // VolumeMute
-    {0x01000072, 0x01000072, 0xAF},  // VolumeUp
-    {0x01000081, 0x01000081, 0xB2},  // MediaStop
-    {0x01000082, 0x01000082, 0xB1},  // MediaPrevious
-    {0x01000083, 0x01000083, 0xB0},  // MediaNext
-    {0x01000086, 0x01000086, 0xB3},  // MediaTogglePlayPause
-    {0x010000A0, 0x010000A1, 0xB4},  // LaunchMail, LaunchMedia
-    {0x010000B8, 0x010000B8, 0x5D},  // Menu
-    {0x010000DC, 0x010000DD, 0xA4},  // Launch2, Launch3
-};
-// clang-format on
+QFont consoleFont() {
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    QFont font = QFontDatabase().hasFamily(family)
+                     ? QFont(family)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(13);
+    return font;
+}
 
-constexpr int noKeyCode = 0xFFFF;
-
-// Offsets inside a mouse record: column and row, then buttons and modifiers
-// and the console index.
-constexpr uint32_t mouseDetailOffset = 4;
-// The wheel record's turn follows its buttons-and-modifiers and index bytes.
-constexpr uint32_t wheelDetailOffset = 4;
+// Keys and mouse buttons share one byte with the modifiers; a record holds a
+// 16-bit value, a modifier byte and the console index.
+quint32 keyRecord(quint16 code, int modifiers, int index) {
+    return code | static_cast<quint32>(modifiers & 0xFF) << 16 |
+           static_cast<quint32>(index & 0xFF) << 24;
+}
 
 } // namespace
 
-ConsoleWidget::ConsoleWidget(QWidget* parent) : QPlainTextEdit(parent) {}
-
-int ConsoleWidget::modifierCode(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) + (modifiers & Qt::AltModifier ? 2 : 0) +
-           (modifiers & Qt::ControlModifier ? 4 : 0);
-}
-
-int ConsoleWidget::virtualKeyCode(int toolkitKey) {
-    for (const KeyCodeRange& range : keyCodes)
-        if (toolkitKey >= range.first && toolkitKey <= range.last)
-            return range.code + (toolkitKey - range.first);
-    return noKeyCode;
+ConsoleWidget::ConsoleWidget(QWidget* parent) : QPlainTextEdit(parent) {
+    setObjectName(QStringLiteral("UserConsole"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(smallestSize);
+    setMaximumSize(largestSize);
+    setFont(consoleFont());
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setOverwriteMode(true);
+    setTabStopDistance(64);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                            Qt::TextEditable);
+    setAcceptDrops(false);
+    setPlaceholderText(QString());
+    setPlainText(rulerText());
 }
 
 QString ConsoleWidget::rulerText() {
-    QString text = QStringLiteral(
+    QString ruler = QCoreApplication::translate(
+        "GuiConsoleForm",
         "0,0\t  1         2         3         4         5         6         7     79,0\n");
-    text += QStringLiteral("0123456789").repeated(8) + '\n';
-    for (int row = 2; row <= 23; ++row)
-        text += QString::number(row) + '\n';
-    text += QStringLiteral("0,24") + QString(71, ' ') + QStringLiteral("79,24\n");
-    return text;
+    QString digits;
+    for (int repeat = 0; repeat < 8; ++repeat)
+        digits += QStringLiteral("0123456789");
+    ruler += digits + QLatin1Char('\n');
+    for (int line = 2; line <= 23; ++line)
+        ruler += QString::number(line) + QLatin1Char('\n');
+    ruler += QStringLiteral("0,24") + QString(71, QLatin1Char(' ')) + QStringLiteral("79,24\n");
+    return ruler;
 }
 
-void ConsoleWidget::attach(Console* shownConsole, HW* device) {
-    console = shownConsole;
+void ConsoleWidget::attach(Console* shown, HW* device) {
+    if (console || shown == nullptr) return;
+    console = shown;
     hw = device;
     codec = ibm437Codec();
-    columns = console->columnCount();
-    rows = console->rowCount();
+    columns = shown->columnCount();
+    rows = shown->rowCount();
     bufferSize = (columns + 1) * rows;
-    connect(console, &Console::RequestChar, this, &ConsoleWidget::enterCharMode);
-    connect(console, &Console::RequestLine, this, &ConsoleWidget::enterLineMode);
-    connect(console, &Console::ScreenUpdate, this, &ConsoleWidget::redraw);
-    connect(console, &Console::RingBell, qApp, &QApplication::beep);
+    // Automatic connections: queued from the simulation thread, direct from
+    // the echo of line input on this thread.
+    connect(shown, &Console::RequestChar, this, &ConsoleWidget::enterCharMode);
+    connect(shown, &Console::RequestLine, this, &ConsoleWidget::enterLineMode);
+    connect(shown, &Console::ScreenUpdate, this, &ConsoleWidget::redraw);
+    connect(shown, &Console::RingBell, this, [] { QApplication::beep(); });
 }
 
-int ConsoleWidget::consoleIndex() const {
-    return console ? console->getIndex() : 0;
+QSize ConsoleWidget::gridSize(const QFont& gridFont) const {
+    // Some fonts are wider than their average character width says, and the
+    // layout gives each line the full font height when the leading is
+    // negative; the larger measure keeps the last column and row in view.
+    const QFontMetricsF metrics(gridFont);
+    const qreal cellWidth =
+        std::max<qreal>(QFontMetrics(gridFont).averageCharWidth(), metrics.horizontalAdvance('0'));
+    const qreal lineHeight = std::max(metrics.lineSpacing(), metrics.height());
+    const int gridColumns = columns > 0 ? columns : defaultColumns;
+    const int gridRows = rows > 0 ? rows : defaultRows;
+    // Frame and document margins on both sides; the text edit scrolls unless
+    // one pixel more than the lines is free below them.
+    const int margins = 2 * frameWidth() + 2 * qCeil(document()->documentMargin());
+    return QSize(qCeil(cellWidth * gridColumns) + std::max(gridMargin, margins),
+                 qCeil(lineHeight * gridRows) + std::max(gridMargin, margins + 1));
+}
+
+void ConsoleWidget::fitToConsole() {
+    const QSize size = gridSize(font());
+    setFixedSize(size);
+    if (QWidget* form = parentWidget()) form->setFixedSize(size);
+    setTabStopDistance(tabColumns * QFontMetricsF(font()).horizontalAdvance(' '));
+}
+
+bool ConsoleWidget::readerWaits() const {
+    return console && console->isInputWaiting();
 }
 
 void ConsoleWidget::enterCharMode() {
-    // A request that arrives after the read was cancelled has no reader.
-    if (!console || !console->isInputWaiting()) return;
+    if (!readerWaits()) return;
     charMode = true;
 }
 
 void ConsoleWidget::enterLineMode(char* buffer, int size) {
-    // The buffer belongs to the waiting read; once that read has been
-    // cancelled it must not be written.
-    if (!console || !console->isInputWaiting() || !buffer || size <= 0) return;
+    if (!readerWaits() || buffer == nullptr || size <= 0) return;
     lineMode = true;
     lineCount = 0;
     lineCursor = buffer;
@@ -148,129 +141,171 @@ void ConsoleWidget::enterLineMode(char* buffer, int size) {
     redraw();
 }
 
-void ConsoleWidget::redraw() {
-    if (!console) return;
-    console->setUpdatePending(false);
-    setPlainText(codec->toUnicode(console->text(), bufferSize));
-    if (!window()->isVisible()) window()->show();
-    if (lineMode) {
-        setReadOnly(false);
-        QTextCursor cursor(document()->findBlockByNumber(console->getCursorRow()));
-        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                            qMin(console->getCursorColumn(), cursor.block().length() - 1));
-        setTextCursor(cursor);
-    } else {
+void ConsoleWidget::cancelInput() {
+    if (charMode || lineMode) {
+        charMode = false;
+        lineMode = false;
+        lineCursor = nullptr;
         setReadOnly(true);
     }
-}
-
-void ConsoleWidget::cancelInput() {
-    charMode = false;
-    lineMode = false;
-    lineCursor = nullptr;
     if (console && console->isInputWaiting()) console->cancelInput();
 }
 
+void ConsoleWidget::redraw() {
+    if (!console) return;
+    // Cleared before the copy: whatever is printed after it asks again.
+    console->setUpdatePending(false);
+    setPlainText(codec->toUnicode(console->text(), bufferSize - 1));
+
+    QWidget* form = window();
+    if (!form->isVisible()) {
+        form->show();
+        emit shownByOutput();
+    }
+
+    if (!lineMode) {
+        setReadOnly(true);
+        return;
+    }
+    setReadOnly(false);
+    // The console wraps lazily: a cursor past the last column or row stands
+    // where the next character will go.
+    int row = console->getCursorRow();
+    int column = console->getCursorColumn();
+    if (column >= columns) {
+        column = 0;
+        row += 1;
+    }
+    row = std::clamp(row, 0, rows - 1);
+    const QTextBlock block = document()->findBlockByNumber(row);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::clamp(column, 0, block.length() - 1));
+    setTextCursor(cursor);
+}
+
 void ConsoleWidget::keyPressEvent(QKeyEvent* event) {
-    const QByteArray text = event->text().toLatin1();
-    const char ch = text.isEmpty() ? 0 : text.at(0);
+    event->accept();
+    const QByteArray latin = event->text().toLatin1();
+    const char ch = latin.isEmpty() ? 0 : latin.at(0);
+
     if (charMode && ch != 0) {
         charMode = false;
         swallowRelease = true;
-        console->deliverChar(ch);
+        if (console) console->deliverChar(ch);
         return;
     }
     if (lineMode && ch != 0) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x20 && byte <= 0x7F) {
-            if (lineCount < lineMax) {
-                *lineCursor++ = ch;
-                ++lineCount;
-                console->putChar(ch);
-            }
-        } else if (byte == 8) {
-            if (lineCount > 0) {
-                --lineCursor;
-                --lineCount;
-                for (int c : {8, 0x20, 8})
-                    console->putChar(c);
-            }
-        } else if (byte == 13) {
-            *lineCursor = '\0';
-            lineCount = lineMax + 1;
-            console->putChar(10);
+        if (readerWaits()) {
+            typeIntoLine(static_cast<unsigned char>(ch));
+            return;
         }
-        if (lineCount > lineMax) {
-            lineMode = false;
-            lineCursor = nullptr;
-            swallowRelease = true;
-            console->completeInput();
-        }
-        return;
+        // The read went away without us (shutdown): its buffer is gone.
+        lineMode = false;
+        lineCursor = nullptr;
     }
-    if (!hw) return;
+    recordKeyPress(*event, ch);
+}
+
+void ConsoleWidget::typeIntoLine(unsigned char ch) {
+    if (ch >= 0x20 && ch <= 0x7F) {
+        if (lineCount < lineMax) {
+            *lineCursor++ = static_cast<char>(ch);
+            lineCount += 1;
+            console->putChar(ch);
+        }
+    } else if (ch == 8) {
+        if (lineCount > 0) {
+            lineCursor -= 1;
+            lineCount -= 1;
+            console->putChar(8);
+            console->putChar(' ');
+            console->putChar(8);
+        }
+    } else if (ch == 13) {
+        *lineCursor = '\0';
+        lineCount = lineMax + 1;
+        console->putChar(10);
+    }
+    if (lineCount > lineMax) {
+        lineMode = false;
+        lineCursor = nullptr;
+        swallowRelease = true;
+        setReadOnly(true);
+        console->completeInput();
+    }
+}
+
+void ConsoleWidget::recordKeyPress(const QKeyEvent& event, char ch) {
+    if (hw == nullptr || !console) return;
+    const int modifiers = ConsoleKeyMap::modifierCode(event.modifiers());
     if (ch != 0) {
-        recordKey(HW::charEvent, static_cast<int16_t>(static_cast<signed char>(ch)),
-                  event->modifiers());
+        const auto sign = static_cast<quint16>(static_cast<qint16>(static_cast<signed char>(ch)));
+        hw->storeRecord(HW::charEvent, keyRecord(sign, modifiers, consoleIndex()), 4);
         hw->setBit(HW::KeyGroup, 0);
     }
-    recordKey(HW::keyDownEvent, virtualKeyCode(event->key()), event->modifiers());
+    hw->storeRecord(HW::keyDownEvent,
+                    keyRecord(ConsoleKeyMap::virtualKeyCode(event), modifiers, consoleIndex()), 4);
     hw->setBit(HW::KeyGroup, 1);
 }
 
 void ConsoleWidget::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
     if (charMode || lineMode || swallowRelease) {
+        // The release of the key that ended an input belongs to that input.
         swallowRelease = false;
         return;
     }
-    if (!hw) return;
-    recordKey(HW::keyUpEvent, virtualKeyCode(event->key()), event->modifiers());
+    if (hw == nullptr || !console) return;
+    const int modifiers = ConsoleKeyMap::modifierCode(event->modifiers());
+    hw->storeRecord(HW::keyUpEvent,
+                    keyRecord(ConsoleKeyMap::virtualKeyCode(*event), modifiers, consoleIndex()), 4);
     hw->setBit(HW::KeyGroup, 2);
 }
 
-void ConsoleWidget::recordKey(uint32_t offset, int code, Qt::KeyboardModifiers modifiers) {
-    const uint32_t value = (static_cast<uint32_t>(code) & 0xFFFF) |
-                           static_cast<uint32_t>(modifierCode(modifiers)) << 16 |
-                           (static_cast<uint32_t>(consoleIndex()) & 0xFF) << 24;
-    hw->storeRecord(offset, value, 4);
+QPoint ConsoleWidget::cellAt(const QPointF& position) const {
+    const QTextCursor cursor = cursorForPosition(position.toPoint());
+    return QPoint(cursor.columnNumber(), cursor.blockNumber());
 }
 
-QPoint ConsoleWidget::textPosition(const QPointF& point) const {
-    const QTextCursor cursor = cursorForPosition(point.toPoint());
-    return {cursor.columnNumber(), cursor.blockNumber()};
+quint8 ConsoleWidget::buttonsAndModifiers(Qt::MouseButtons buttons,
+                                          Qt::KeyboardModifiers modifiers) const {
+    return static_cast<quint8>(ConsoleKeyMap::modifierCode(modifiers) +
+                               8 * static_cast<int>(buttons));
 }
 
-int ConsoleWidget::buttonsAndModifiers(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    return (modifierCode(modifiers) + 8 * static_cast<int>(buttons)) & 0xFF;
+int ConsoleWidget::consoleIndex() const {
+    return console ? console->getIndex() : 0;
 }
 
-void ConsoleWidget::recordMouse(uint32_t offset, int statusBit, QMouseEvent* event) {
-    event->accept();
-    if (!hw) return;
-    const QPoint position = textPosition(event->localPos());
-    hw->storeRecord(offset,
-                    (static_cast<uint32_t>(position.x()) & 0xFFFF) |
-                        (static_cast<uint32_t>(position.y()) & 0xFFFF) << 16,
-                    4);
+void ConsoleWidget::recordMouse(quint32 record, int statusBit, const QPointF& position,
+                                Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    if (hw == nullptr || !console) return;
+    const QPoint cell = cellAt(position);
     hw->storeRecord(
-        offset + mouseDetailOffset,
-        static_cast<uint32_t>(buttonsAndModifiers(event->buttons(), event->modifiers())) |
-            (static_cast<uint32_t>(consoleIndex()) & 0xFF) << 8,
-        2);
+        record, static_cast<quint16>(cell.x()) | static_cast<quint32>(cell.y() & 0xFFFF) << 16, 4);
+    hw->storeRecord(record + 4,
+                    buttonsAndModifiers(buttons, modifiers) |
+                        static_cast<quint32>(consoleIndex() & 0xFF) << 8,
+                    2);
     hw->setBit(HW::MouseGroup, statusBit);
     hw->requestIfEnabled(HW::MouseGroup);
 }
 
+// Mouse events are taken, not passed on: the pointer neither moves the
+// caret nor selects text.
+void ConsoleWidget::mouseMoveEvent(QMouseEvent* event) {
+    recordMouse(HW::mouseMoveEvent, 0, event->localPos(), event->buttons(), event->modifiers());
+    event->accept();
+}
+
 void ConsoleWidget::mousePressEvent(QMouseEvent* event) {
-    recordMouse(HW::mouseDownEvent, 1, event);
+    recordMouse(HW::mouseDownEvent, 1, event->localPos(), event->buttons(), event->modifiers());
+    event->accept();
 }
 
 void ConsoleWidget::mouseReleaseEvent(QMouseEvent* event) {
-    recordMouse(HW::mouseUpEvent, 2, event);
-}
-
-void ConsoleWidget::mouseMoveEvent(QMouseEvent* event) {
-    recordMouse(HW::mouseMoveEvent, 0, event);
+    recordMouse(HW::mouseUpEvent, 2, event->localPos(), event->buttons(), event->modifiers());
+    event->accept();
 }
 
 void ConsoleWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -278,29 +313,56 @@ void ConsoleWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ConsoleWidget::wheelEvent(QWheelEvent* event) {
-    if (event->modifiers() == Qt::ControlModifier) {
-        event->accept();
-        const int delta = event->angleDelta().y();
-        if (delta > 0) zoomIn(1);
-        if (delta < 0) zoomOut(1);
-        emit zoomed();
+    event->accept();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier) {
+        // The text edit zooms only while read-only; the console zooms in
+        // line mode too.
+        zoom(event->angleDelta().y() / 120.f);
         return;
     }
-    event->accept();
-    if (!hw) return;
-    const QPoint position = textPosition(event->position());
-    // Eighths of a degree to degrees, rounded toward minus infinity.
-    const int degrees = static_cast<int>(std::floor(event->angleDelta().y() / 8.0));
+    if (hw == nullptr || !console) return;
+    const QPoint cell = cellAt(event->position());
+    const int delta = event->angleDelta().y();
+    // Degrees, rounded toward minus infinity.
+    const int degrees = delta >= 0 ? delta / 8 : -((-delta + 7) / 8);
     hw->storeRecord(HW::wheelEvent,
-                    (static_cast<uint32_t>(position.x()) & 0xFFFF) |
-                        (static_cast<uint32_t>(position.y()) & 0xFFFF) << 16,
+                    static_cast<quint16>(cell.x()) | static_cast<quint32>(cell.y() & 0xFFFF) << 16,
                     4);
-    hw->storeRecord(
-        HW::wheelEvent + wheelDetailOffset,
-        static_cast<uint32_t>(buttonsAndModifiers(event->buttons(), event->modifiers())) |
-            (static_cast<uint32_t>(consoleIndex()) & 0xFF) << 8 |
-            (static_cast<uint32_t>(degrees) & 0xFFFF) << 16,
-        4);
+    hw->storeRecord(HW::wheelEvent + 4,
+                    buttonsAndModifiers(event->buttons(), event->modifiers()) |
+                        static_cast<quint32>(consoleIndex() & 0xFF) << 8 |
+                        static_cast<quint32>(static_cast<quint16>(degrees)) << 16,
+                    4);
     hw->setBit(HW::MouseGroup, 3);
     hw->requestIfEnabled(HW::MouseGroup);
+}
+
+void ConsoleWidget::zoom(float steps) {
+    if (steps == 0.f) return;
+    const QFont before = font();
+    zoomInF(steps);
+    // A window larger than any screen, or a font too small to read, is
+    // undone rather than shown.
+    const QSize size = gridSize(font());
+    if (size.width() > largestSize.width() || size.height() > largestSize.height() ||
+        font().pointSizeF() < 4) {
+        setFont(before);
+    }
+    fitToConsole();
+}
+
+void ConsoleWidget::contextMenuEvent(QContextMenuEvent* event) {
+    // The text edit's menu would paste into the screen.
+    event->accept();
+}
+
+void ConsoleWidget::inputMethodEvent(QInputMethodEvent* event) {
+    // Composed text would edit the screen directly; input arrives as keys.
+    event->accept();
+}
+
+bool ConsoleWidget::focusNextPrevChild(bool) {
+    // Tab is a key of the console, not a move to another widget.
+    return false;
 }

@@ -1,35 +1,39 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
-class Console;
+#include "Console.h"
+
 class HW;
-class IBM437;
+class QTextCodec;
 
-// The console's screen as text, and the keyboard and mouse of the simulated
-// machine. While a read service waits, keys become its character or line;
-// otherwise key, mouse and wheel events are recorded in the device block.
+// Shows a Console's screen buffer and turns the keyboard and mouse into
+// console input (while a read service waits) or into device events in the
+// HW block (otherwise). The text is never edited through the text edit
+// itself: every key is handled here.
 class ConsoleWidget : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit ConsoleWidget(QWidget* parent = nullptr);
 
-    // Copies the console's geometry and connects its requests to this widget.
-    void attach(Console* shownConsole, HW* device);
+    // Copies the console's geometry and connects its signals. The console
+    // window is built once per console; a second call is ignored.
+    void attach(Console* console, HW* hw);
 
-    // Leaves character or line mode and wakes a read that waits.
+    // The form and this widget take exactly the size of the console's grid
+    // in the current font.
+    void fitToConsole();
+
+    // Halt or Reset: leave character or line mode and wake a waiting read.
     void cancelInput();
 
-    bool inCharMode() const { return charMode; }
-    bool inLineMode() const { return lineMode; }
+    bool isCharMode() const { return charMode; }
+    bool isLineMode() const { return lineMode; }
+    Console* shownConsole() const { return console; }
 
-    // Shift 1, Alt 2, Control 4, added.
-    static int modifierCode(Qt::KeyboardModifiers modifiers);
-    // The key code stored in the device registers for a toolkit key; 0xFFFF
-    // for a key without one.
-    static int virtualKeyCode(int toolkitKey);
-
+    // The 25-line coordinate ruler shown before the first redraw.
     static QString rulerText();
 
 public slots:
@@ -38,8 +42,8 @@ public slots:
     void redraw();
 
 signals:
-    // Control and the wheel changed the text size.
-    void zoomed();
+    // The first output of a program showed the hidden window.
+    void shownByOutput();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,21 +53,33 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    void recordKey(uint32_t offset, int code, Qt::KeyboardModifiers modifiers);
-    void recordMouse(uint32_t offset, int statusBit, QMouseEvent* event);
-    // Column and row of the text under a point of the viewport.
-    QPoint textPosition(const QPointF& point) const;
-    static int buttonsAndModifiers(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // A read may have ended (halt, reset, shutdown) before its queued request
+    // arrived; its buffer is gone then and must not be written.
+    bool readerWaits() const;
+    void typeIntoLine(unsigned char ch);
+    void zoom(float steps);
+    void recordKeyPress(const QKeyEvent& event, char ch);
+    void recordMouse(quint32 record, int statusBit, const QPointF& position,
+                     Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // The widget size that shows the whole grid in the font.
+    QSize gridSize(const QFont& gridFont) const;
+    // Column and row of the text under a viewport position.
+    QPoint cellAt(const QPointF& position) const;
+    quint8 buttonsAndModifiers(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
     int consoleIndex() const;
 
-    Console* console = nullptr;
+    QPointer<Console> console;
     HW* hw = nullptr;
-    IBM437* codec = nullptr;
     int bufferSize = 0;
     int rows = 0;
     int columns = 0;
+    QTextCodec* codec = nullptr;
+
     bool charMode = false;
     bool lineMode = false;
     bool swallowRelease = false;

@@ -448,15 +448,23 @@ void GUI::on_actionSelect_All_triggered() {
 }
 
 void GUI::CreateGuiConsoleForm(Console* console, HW* device) {
+    // Built hidden: the first output, the Console command or the start-up
+    // preference shows it.
     auto* form = new GuiConsoleForm(this, console, device);
-    connect(form, &GuiConsoleForm::consoleClosed, this, &GUI::consoleWindowClosed);
-    if (!consoleWindow) consoleWindow = form;
     form->fitToConsole();
+    connect(form, &GuiConsoleForm::consoleClosed, this, &GUI::consoleWindowClosed);
+    connect(form, &GuiConsoleForm::consoleShown, this, &GUI::consoleWindowShown);
+    if (!consoleWindow) consoleWindow = form;
 }
 
 void GUI::consoleWindowClosed(int index) {
-    if (consoleWindow && consoleWindow->consoleIndex() == index)
+    if (consoleWindow && consoleWindow->index() == index)
         action("actionC_onsole")->setChecked(false);
+}
+
+void GUI::consoleWindowShown(int index) {
+    if (consoleWindow && consoleWindow->index() == index)
+        action("actionC_onsole")->setChecked(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -114,6 +114,7 @@ public slots:
     void ErrorMess(QString mess, bool fatal, errorCode code);
     void CreateGuiConsoleForm(Console* console, HW* device);
     void consoleWindowClosed(int index);
+    void consoleWindowShown(int index);
 
     void on_action_Open_triggered();
     void on_action_New_triggered();

@@ -1,90 +1,83 @@
 #include "GuiConsoleForm.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+
 #include "Console.h"
 #include "ConsoleWidget.h"
 #include "HW.h"
+#include "Machine.h"
 #include "MipsTimer.h"
 #include "SimThread.h"
 
-#include <QCloseEvent>
-#include <QFontMetrics>
-#include <QIcon>
-
 namespace {
 
-constexpr int formWidth = 811;
-constexpr int formHeight = 511;
-const QSize smallest(80, 60);
-const QSize largest(3840, 2400);
-// Room for the frame around the text.
-constexpr int textMargin = 10;
+constexpr QSize initialSize(811, 511);
+constexpr QSize smallestSize(80, 60);
+constexpr QSize largestSize(3840, 2400);
 
 } // namespace
 
-GuiConsoleForm::GuiConsoleForm(QWidget* parent, Console* shownConsole, HW* hw)
-    : QDialog(parent), console(shownConsole) {
+GuiConsoleForm::GuiConsoleForm(QWidget* parent, Console* console, HW* hw) : QDialog(parent) {
     if (objectName().isEmpty()) setObjectName(QStringLiteral("GuiConsoleForm"));
-    resize(formWidth, formHeight);
-    setMinimumSize(smallest);
-    setMaximumSize(largest);
+    resize(initialSize);
+    setMinimumSize(smallestSize);
+    setMaximumSize(largestSize);
     setMouseTracking(true);
     setWindowIcon(QIcon(QStringLiteral(":/icon/Velmar.ico")));
-    setWindowTitle(tr("MIPS Console"));
+    setWindowTitle(QCoreApplication::translate("GuiConsoleForm", "MIPS Console"));
 
-    widget = new ConsoleWidget(this);
-    widget->setObjectName(QStringLiteral("UserConsole"));
-    widget->setGeometry(0, 0, formWidth, formHeight);
-    widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    widget->setMinimumSize(smallest);
-    widget->setMaximumSize(largest);
-    widget->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 13));
-    widget->setMouseTracking(true);
-    widget->viewport()->setMouseTracking(true);
-    widget->setFocusPolicy(Qt::StrongFocus);
-    widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    widget->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    widget->setUndoRedoEnabled(false);
-    widget->setLineWrapMode(QPlainTextEdit::NoWrap);
-    widget->setOverwriteMode(true);
-    widget->setTabStopDistance(64);
-    widget->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
-                                    Qt::TextEditable);
-    widget->setPlaceholderText(QString());
-    widget->setPlainText(ConsoleWidget::rulerText());
+    userConsole = new ConsoleWidget(this);
+    userConsole->setGeometry(QRect(QPoint(0, 0), initialSize));
+    userConsole->attach(console, hw);
+    if (console != nullptr) consoleIndex = console->getIndex();
 
-    widget->attach(console, hw);
-    connect(widget, &ConsoleWidget::zoomed, this, &GuiConsoleForm::fitToConsole);
+    for (int i = 0; i < timerCount; ++i)
+        timers[i] = new MipsTimer(this, hw, i);
+    // The device block goes with the machine, just before its console: a
+    // window that outlives them must not let a timer reach the block.
+    if (console != nullptr) {
+        connect(console, &QObject::destroyed, this, [this] {
+            for (MipsTimer* each : timers)
+                each->stop();
+        });
+    }
 
-    for (int index = 0; index < HW::timerCount; ++index)
-        timers[index] = new MipsTimer(this, hw, index);
-    if (SimThread* thread = SimThread::current())
-        connect(thread, SIGNAL(timerWritten(int, int)), this, SLOT(timerWrite(int, int)));
+    // The console window is built while the simulation thread is being
+    // constructed; its timer signal is connected here, by signature.
+    if (hw != nullptr) {
+        if (auto* thread = dynamic_cast<SimThread*>(hw->owner().host()))
+            connect(thread, SIGNAL(timerWritten(int, int)), this, SLOT(timerWrite(int, int)));
+    }
 }
 
 MipsTimer* GuiConsoleForm::timer(int k) const {
-    return k >= 1 && k <= HW::timerCount ? timers[k - 1] : nullptr;
-}
-
-int GuiConsoleForm::consoleIndex() const {
-    return console ? console->getIndex() : 0;
+    return k >= 1 && k <= timerCount ? timers[k - 1] : nullptr;
 }
 
 void GuiConsoleForm::fitToConsole() {
-    const QFontMetrics metrics(widget->font());
-    const int width = metrics.averageCharWidth() * console->columnCount() + textMargin;
-    const int height = metrics.lineSpacing() * console->rowCount() + textMargin;
-    setFixedSize(width, height);
-    widget->setFixedSize(width, height);
-    widget->setTabStopDistance(metrics.averageCharWidth() * 8);
+    userConsole->fitToConsole();
+}
+
+void GuiConsoleForm::cancelInput() {
+    userConsole->cancelInput();
 }
 
 void GuiConsoleForm::timerWrite(int index, int delay) {
-    if (MipsTimer* target = timer(index)) target->setPeriod(delay);
+    if (MipsTimer* chosen = timer(index)) chosen->setPeriod(delay);
 }
 
 void GuiConsoleForm::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    hide();
-    emit consoleClosed(consoleIndex());
+    emit consoleClosed(consoleIndex);
+    event->accept();
+}
+
+void GuiConsoleForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    emit consoleShown(consoleIndex);
+}
+
+void GuiConsoleForm::reject() {
+    close();
 }

@@ -2,7 +2,6 @@
 // while the machine runs, and the machine's reports.
 #include "GUI.h"
 
-#include "ConsoleWidget.h"
 #include "Dialogs.h"
 #include "GuiConsoleForm.h"
 #include "Machine.h"
@@ -70,7 +69,7 @@ void GUI::on_actionRese_t_triggered() {
     // Halts the machine and wakes a read that waits for the console, then
     // puts the program back as it was loaded. Reset does not rebuild.
     link->commands().resetFlags();
-    if (consoleWindow) consoleWindow->consoleWidget()->cancelInput();
+    if (consoleWindow) consoleWindow->cancelInput();
     loadObjectFile(derivedPath(link->programName(), QStringLiteral("obj")));
 }
 
@@ -78,8 +77,8 @@ void GUI::haltMachine() {
     link->halt();
     // The console window leaves its input mode: the buffer of a cancelled
     // read must not be written any more.
-    if (consoleWindow && consoleWindow->consoleWidget())
-        consoleWindow->consoleWidget()->cancelInput();
+    if (consoleWindow)
+        consoleWindow->cancelInput();
     else
         log(tr("No Con0!"));
 }
