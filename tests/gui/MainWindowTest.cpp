@@ -102,6 +102,8 @@ private slots:
     void newClearsTheSourceAfterConfirmation();
     void recentFilesAppearInTheFileMenu();
     void zoomStopsAtItsLimits();
+    void editActionsBringTheSourceToTheFront();
+    void colorsReachEveryTextPane();
     void logShowsTheMessagesPane();
     void viewTogglesAndSplittersStayInStep();
     void startupPanesFollowThePreferences();
@@ -353,6 +355,43 @@ void MainWindowTest::zoomStopsAtItsLimits() {
     QCOMPARE((*gui)->fontPixelSize(), 35);
     const qreal eightSpaces = QFontMetricsF((*gui)->font()).horizontalAdvance(' ') * 8;
     QCOMPARE((*gui)->sourceEditor()->tabStopDistance(), eightSpaces);
+}
+
+void MainWindowTest::editActionsBringTheSourceToTheFront() {
+    (*gui)->sourceEditor()->setPlainText("one two");
+    (*gui)->sourceTabWidget()->setCurrentIndex(1);
+    (*gui)->action("actionSelect_All")->trigger();
+    QCOMPARE((*gui)->sourceTabWidget()->currentIndex(), 0);
+    QCOMPARE((*gui)->sourceEditor()->textCursor().selectedText(), QString("one two"));
+
+    (*gui)->sourceTabWidget()->setCurrentIndex(1);
+    (*gui)->action("actionCu_t")->trigger();
+    QCOMPARE((*gui)->sourceTabWidget()->currentIndex(), 0);
+    QCOMPARE(gui->source(), QString());
+    (*gui)->action("action_Paste")->trigger();
+    (*gui)->action("action_Paste")->trigger();
+    QCOMPARE(gui->source(), QString("one twoone two"));
+    (*gui)->action("action_Undo")->trigger();
+    QCOMPARE(gui->source(), QString("one two"));
+    (*gui)->action("action_Redo")->trigger();
+    QCOMPARE(gui->source(), QString("one twoone two"));
+}
+
+void MainWindowTest::colorsReachEveryTextPane() {
+    // Start-up applies the stored background and the default token colour.
+    QCOMPARE((*gui)->sourceEditor()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE((*gui)->listingView()->palette().color(QPalette::Text), QColor(0, 0, 0));
+
+    (*gui)->setColors(QColor(10, 20, 30), QColor(200, 210, 220));
+    for (QWidget* pane : {static_cast<QWidget*>((*gui)->sourceEditor()),
+                          static_cast<QWidget*>((*gui)->listingView()),
+                          static_cast<QWidget*>((*gui)->messages())}) {
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(pane->palette().color(group, QPalette::Base), QColor(10, 20, 30));
+            QCOMPARE(pane->palette().color(group, QPalette::Text), QColor(200, 210, 220));
+        }
+    }
 }
 
 void MainWindowTest::logShowsTheMessagesPane() {
