@@ -183,6 +183,7 @@ void GUI::loadListingFile(const QString& path) {
 void GUI::loadObjectFile(const QString& path) {
     if (link->loadObject(path) == -1) return;
     objectLoaded = true;
+    loadedObjectPath = path;
     // The register header and the memory tables (bounded by the new heap
     // break) are refreshed here once those panels exist.
     updateRegisters();

@@ -95,6 +95,9 @@ GUI::GUI(QWidget* parent) : QMainWindow(parent) {
     buildPanes();
     buildSplitters();
     applyStartupVisibility();
+    // Nothing to build or run yet: an edit, an opened source or a loaded
+    // object enables the Run menu.
+    ui.menu(QStringLiteral("menu_Run"))->setEnabled(false);
     show();
     updateWindowTitle();
 

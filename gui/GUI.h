@@ -204,6 +204,8 @@ private:
     bool sourceModified = false;
     bool sourceNotBuilt = false;
     bool objectLoaded = false;
+    // The object file loaded last, which Reset loads again.
+    QString loadedObjectPath;
     // Swallows the change notification that start-up itself causes.
     bool ignoreNextChange = true;
     int assemblerTimeout = assemblerTimeoutMs;

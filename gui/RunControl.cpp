@@ -70,7 +70,11 @@ void GUI::on_actionRese_t_triggered() {
     // puts the program back as it was loaded. Reset does not rebuild.
     link->commands().resetFlags();
     if (consoleWindow) consoleWindow->cancelInput();
-    loadObjectFile(derivedPath(link->programName(), QStringLiteral("obj")));
+    // The object loaded last is the one in memory; an object loaded without
+    // its source has no name to derive from the source's.
+    loadObjectFile(loadedObjectPath.isEmpty()
+                       ? derivedPath(link->programName(), QStringLiteral("obj"))
+                       : loadedObjectPath);
 }
 
 void GUI::haltMachine() {

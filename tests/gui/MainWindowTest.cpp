@@ -170,8 +170,10 @@ void MainWindowTest::titleFollowsNameAndModifiedFlag() {
     QCOMPARE((*gui)->windowTitle(), QString("Velmar new.asm  "));
     QVERIFY(!(*gui)->isSourceModified());
 
+    QVERIFY(!(*gui)->form().menu("menu_Run")->isEnabled());
     // The very first edit counts.
     QTest::keyClicks((*gui)->sourceEditor(), "x");
+    QVERIFY((*gui)->form().menu("menu_Run")->isEnabled());
     QVERIFY((*gui)->isSourceModified());
     QCOMPARE((*gui)->windowTitle(), QString("Velmar new.asm *"));
 

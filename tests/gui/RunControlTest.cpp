@@ -51,6 +51,7 @@ private slots:
     void breakpointAddressFromClipboardThenDialog();
     void resetWakesAWaitingReadAndReloads();
     void fatalErrorsShowABoxAndExitDoesNot();
+    void resetReloadsAnObjectLoadedWithoutItsSource();
 
 private:
     void openProgram(const char* text);
@@ -235,6 +236,23 @@ void RunControlTest::fatalErrorsShowABoxAndExitDoesNot() {
                                       "Error: Undefined Instruction at PC 0x00400000\n"
                                       "Error: Attempted Access to Uninitialized Memory"));
     QVERIFY(window().simulation().pauseRequested());
+}
+
+void RunControlTest::resetReloadsAnObjectLoadedWithoutItsSource() {
+    openProgram(callingProgram);
+    window().action("action_Build")->trigger();
+    const QString object = install->work("alone.obj");
+    QVERIFY(QFile::copy(install->work("prog.obj"), object));
+
+    WindowUnderTest second(*install);
+    QVERIFY(second->openObj(object));
+    QCOMPARE(second->programName(), QString("new.asm"));
+    Machine& loaded = second->simulation().machine();
+    second->action("action_Run")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(second.messages().contains("Success: Exit statement reached"), waitMs);
+    second->action("actionRese_t")->trigger();
+    QCOMPARE(loaded.pc(), 0x00400000u);
+    QVERIFY(second->simulation().codeLoaded());
 }
 
 VELMAR_TEST_MAIN_WITH(RunControlTest, QApplication)
