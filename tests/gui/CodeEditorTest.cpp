@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QTextBlock>
+#include <QToolTip>
 
 namespace {
 
@@ -27,7 +28,9 @@ class CodeEditorTest : public QObject {
 private slots:
     void marginWidthFollowsLineCount_data();
     void marginWidthFollowsLineCount();
+    void marginIsPaintedWithNumbers();
     void currentLineIsMarked();
+    void hoveringShowsTheTooltip();
     void tooltipsNameTheTokenUnderThePointer();
     void tooltipsFollowEdits();
 
@@ -62,6 +65,29 @@ void CodeEditorTest::marginWidthFollowsLineCount() {
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QCOMPARE(editor.lineNumberArea()->width(), expected);
     QCOMPARE(editor.viewport()->x(), editor.lineNumberArea()->x() + expected);
+}
+
+void CodeEditorTest::marginIsPaintedWithNumbers() {
+    CodeEditor editor;
+    editor.setPlainText(QStringLiteral("a\nb\nc"));
+    editor.resize(300, 200);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QImage margin = editor.lineNumberArea()->grab().toImage();
+    QVERIFY(!margin.isNull());
+    // Below the last line there is only the grey of the margin.
+    QCOMPARE(margin.pixelColor(1, margin.height() - 2), QColor(Qt::lightGray));
+    // Each of the three lines has its number drawn in black.
+    const int lineHeight = editor.fontMetrics().height();
+    for (int line = 0; line < 3; ++line) {
+        const QRect numberBox =
+            editor.cursorRect(QTextCursor(editor.document()->findBlockByNumber(line)));
+        bool inked = false;
+        for (int y = numberBox.top(); y < numberBox.top() + lineHeight && !inked; ++y)
+            for (int x = 0; x < margin.width() && !inked; ++x)
+                inked = margin.pixelColor(x, y) == QColor(Qt::black);
+        QVERIFY2(inked, qPrintable(QString::number(line + 1)));
+    }
 }
 
 void CodeEditorTest::currentLineIsMarked() {
@@ -116,6 +142,22 @@ void CodeEditorTest::tooltipsNameTheTokenUnderThePointer() {
     const QPoint endOfWord = pointAt(editor, 1, 9);
     QCOMPARE(editor.tooltipAt(endOfWord + QPoint(200, 0)), QString());
     QCOMPARE(editor.tooltipAt(QPoint(endOfWord.x(), 280)), QString());
+}
+
+void CodeEditorTest::hoveringShowsTheTooltip() {
+    CodeEditor editor(fixture.adf());
+    editor.setPlainText(QStringLiteral("\tjalr $t0"));
+    editor.resize(400, 200);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.viewport()->hasMouseTracking());
+
+    QMouseEvent move(QEvent::MouseMove, pointAt(editor, 0, 7), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &move);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Int Register"));
+    QToolTip::hideText();
 }
 
 void CodeEditorTest::tooltipsFollowEdits() {

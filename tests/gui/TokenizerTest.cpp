@@ -71,6 +71,7 @@ private slots:
     void everyKindButLabelUsageIsProduced();
     void readerTakesNamesFormsAndClasses();
     void tooltipTexts();
+    void shippedFileColoursAProgram();
 
 private:
     AdfFixture fixture;
@@ -316,6 +317,30 @@ void TokenizerTest::tooltipTexts() {
     QCOMPARE(pseudoTooltip(adf, QStringLiteral(".bogus")), QStringLiteral("Pseudo: .bogus"));
     // Placeholders in a name or description are shown as written.
     QCOMPARE(pseudoTooltip(adf, QStringLiteral(".%1")), QStringLiteral("Pseudo: .%1"));
+}
+
+// The architecture description the program ships, as the build makes it.
+void TokenizerTest::shippedFileColoursAProgram() {
+    const AdfReader shipped(QStringLiteral(VELMAR_MIPS2_ADF));
+    QVERIFY2(shipped.isLoaded(), VELMAR_MIPS2_ADF);
+    const QString program = QStringLiteral("main:\tli $v0, $print_int\n"
+                                           "\tadd.s $f0, $f2, $f4\n"
+                                           "\tmtc0 $t0, $status\n"
+                                           "\tctc1 $t1, $fcr31\n"
+                                           "\t.data\n");
+    QSet<int> kinds;
+    for (const QString& line : program.split(QLatin1Char('\n')))
+        for (const auto& token : scan(&shipped, line))
+            kinds.insert(token.second);
+    for (int kind : {TLabelDeclaration, TOpcodeOrMacro, TIntRegister, TFltRegister, TSyscall,
+                     TCP0Register, TControlRegister, TPseudocode})
+        QVERIFY2(kinds.contains(kind), tokenKindName(kind));
+    QVERIFY(!kinds.contains(TUnrecognized));
+
+    const QString add = opcodeTooltip(&shipped, QStringLiteral("add"));
+    QVERIFY2(add.startsWith(QStringLiteral("Opcode/Macro: add\nrd,rs,rt\t\t")), qPrintable(add));
+    QVERIFY2(add.contains(QStringLiteral("\nrt,rs,imm\t\t")), qPrintable(add));
+    QCOMPARE(add.count(QLatin1Char('\n')), 3);
 }
 
 VELMAR_TEST_MAIN_WITH(TokenizerTest, QApplication)
