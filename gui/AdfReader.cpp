@@ -56,13 +56,15 @@ bool AdfReader::readFile(const QString& path) {
 
 void AdfReader::readLine(const QString& line) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
+    // The words stop at the description, so that a macro without operands
+    // followed by a description still reads as "(no args)".
+    const int hash = line.indexOf('#');
+    const QString description = hash < 0 ? QString() : line.mid(hash + 1);
+    const QStringList words = line.left(hash).split(blanks, Qt::SkipEmptyParts);
     if (words.size() < 2) return;
     const int kind = lookUp(lineKinds, words[1]);
     if (kind < 0) return;
     const QString& name = words[0];
-    const int hash = line.indexOf('#');
-    const QString description = hash < 0 ? QString() : line.mid(hash + 1);
     switch (kind) {
     case PseudoLine:
         pseudos.insert(name, description);
