@@ -189,9 +189,10 @@ void NetworkManager::replyReceived_NewVersionQuery(QNetworkReply* reply) {
 }
 
 void NetworkManager::failed(QNetworkReply* reply) {
-    qDebug().noquote() << "status code = "
-                       << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
-                       << ", error = " << reply->errorString();
+    qDebug().noquote()
+        << QStringLiteral("status code = %1, error = %2")
+               .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+               .arg(reply->errorString());
     reply->manager()->deleteLater();
     if (approach < approachCount) {
         qDebug() << "tryNextApproach called from replyReceived_NewVersionQuery";
