@@ -6,13 +6,16 @@
 #include "Preferences.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -134,6 +137,8 @@ private slots:
     void checkModeReportsHowTheToolEnded();
     void checkModeLeavesASlowToolRunning();
     void missingToolIsReported();
+    void realUpgradeBoxHasItsButtonsAndCheckBox_data();
+    void realUpgradeBoxHasItsButtonsAndCheckBox();
 
 private:
     // Starts the check and waits until it has finished one way or another.
@@ -483,6 +488,57 @@ void NetworkManagerTest::missingToolIsReported() {
     const QStringList update = runMaintenanceTool(MaintenanceMode::Update);
     QCOMPARE(update, QStringList({"Running: " + toolPath + " --updater",
                                   "Maintenance tool could not be started."}));
+}
+
+void NetworkManagerTest::realUpgradeBoxHasItsButtonsAndCheckBox_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("open browser") << "Open Browser" << false << int(UpgradeChoice::OpenBrowser);
+    QTest::newRow("no thanks, ticked") << "No thanks" << true << int(UpgradeChoice::NoThanks);
+    QTest::newRow("installer") << "Use Installer to Update (experimental)" << false
+                               << int(UpgradeChoice::UseInstaller);
+    QTest::newRow("escape") << QString() << false << int(UpgradeChoice::NoThanks);
+}
+
+void NetworkManagerTest::realUpgradeBoxHasItsButtonsAndCheckBox() {
+    QFETCH(QString, button);
+    QFETCH(bool, tick);
+    QFETCH(int, choice);
+    QtDialogs real;
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen << box->windowTitle() << box->text() << box->checkBox()->text()
+             << box->defaultButton()->text();
+        for (QAbstractButton* candidate : box->buttons())
+            seen << candidate->text();
+        box->checkBox()->setChecked(tick);
+        if (button.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* candidate : box->buttons())
+            if (candidate->text() == button) candidate->click();
+    });
+    bool dontRemind = !tick;
+    const UpgradeChoice answer = real.upgrade(nullptr, QStringLiteral("3.00.5"),
+                                              QStringLiteral("https://site/"), &dontRemind);
+    QCOMPARE(int(answer), choice);
+    QCOMPARE(dontRemind, tick);
+    QCOMPARE(seen.value(0), QStringLiteral("Velmar Upgrade Available"));
+    QVERIFY2(seen.value(1).contains("Version 3.00.5 is now available at"),
+             qPrintable(seen.value(1)));
+    QVERIFY(seen.value(1).contains("href=\"https://site/\""));
+    QVERIFY(seen.value(1).contains("Open a web browser and download the new version?"));
+    QCOMPARE(seen.value(2), QStringLiteral("Please don't remind me about Version 3.00.5"));
+    QCOMPARE(seen.value(3), QStringLiteral("No thanks"));
+    const QStringList buttons = seen.mid(4);
+    QCOMPARE(buttons.size(), 3);
+    QVERIFY(buttons.contains("Open Browser"));
+    QVERIFY(buttons.contains("No thanks"));
+    QVERIFY(buttons.contains("Use Installer to Update (experimental)"));
 }
 
 VELMAR_TEST_MAIN_WITH(NetworkManagerTest, QApplication)
