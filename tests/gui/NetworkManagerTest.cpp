@@ -120,6 +120,7 @@ private slots:
     void jsonReplyOffersNewerVersion();
     void versionsNotNewerAreNotOffered_data();
     void versionsNotNewerAreNotOffered();
+    void versionsAreComparedAsWholes();
     void redirectIsFollowedWithinTheApproach();
     void frameRedirectIsFollowed();
     void endlessRedirectsMoveToTheNextApproach();
@@ -242,6 +243,18 @@ void NetworkManagerTest::versionsNotNewerAreNotOffered() {
     QCOMPARE(dialogs.asked.size(), offered ? 1 : 0);
     // A version that was obtained ends the check, offered or not.
     QCOMPARE(server.requested.size(), 1);
+}
+
+void NetworkManagerTest::versionsAreComparedAsWholes() {
+    const PackedVersion running(2, 4, 1348);
+    const PackedVersion none(0, 0, 0);
+    // A bigger minor or build does not make an older major newer.
+    QVERIFY(!NetworkManager::shouldOffer(PackedVersion(1, 9, 2000), running, none));
+    QVERIFY(!NetworkManager::shouldOffer(PackedVersion(2, 3, 9999), running, none));
+    QVERIFY(NetworkManager::shouldOffer(PackedVersion(3, 0, 0), running, none));
+    QVERIFY(NetworkManager::shouldOffer(PackedVersion(2, 5, 0), running, none));
+    QVERIFY(!NetworkManager::shouldOffer(PackedVersion(3, 0, 0), running, PackedVersion(3, 0, 0)));
+    QVERIFY(!NetworkManager::shouldOffer(PackedVersion(3, 0, 9), running, PackedVersion(3, 1, 0)));
 }
 
 void NetworkManagerTest::redirectIsFollowedWithinTheApproach() {
