@@ -48,6 +48,13 @@ bool readVersionMember(const QByteArray& body, PackedVersion& version, bool& isJ
     return true;
 }
 
+// Only web addresses are followed: a reply must not be able to send the check
+// to local files or resources.
+bool isWebAddress(const QUrl& address) {
+    return address.isValid() && (address.scheme() == QLatin1String("http") ||
+                                 address.scheme() == QLatin1String("https"));
+}
+
 } // namespace
 
 QString NetworkManager::siteAddress() {
@@ -148,7 +155,7 @@ void NetworkManager::replyReceived_NewVersionQuery(QNetworkReply* reply) {
     if (status >= 300 && status <= 399) {
         const QUrl target = reply->url().resolved(
             reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
-        if (redirects < maxRedirects && target.isValid() && !target.isEmpty()) {
+        if (redirects < maxRedirects && isWebAddress(target)) {
             qDebug().noquote() << "Redirect to:" << target.toString();
             get(manager, target, redirects + 1);
             return;
@@ -168,8 +175,8 @@ void NetworkManager::replyReceived_NewVersionQuery(QNetworkReply* reply) {
     if (approach <= 1) found = readVersionMember(body, available, isJson);
     if (!found && !isJson) {
         const QString frame = frameAddress(body);
-        if (!frame.isEmpty() && redirects < maxRedirects) {
-            const QUrl target = reply->url().resolved(QUrl(frame));
+        const QUrl target = reply->url().resolved(QUrl(frame));
+        if (!frame.isEmpty() && redirects < maxRedirects && isWebAddress(target)) {
             qDebug().noquote() << "Redirecting to frame at" << target.toString();
             get(manager, target, redirects + 1);
             return;

@@ -124,6 +124,7 @@ private slots:
     void redirectIsFollowedWithinTheApproach();
     void frameRedirectIsFollowed();
     void endlessRedirectsMoveToTheNextApproach();
+    void redirectsAwayFromTheWebAreNotFollowed();
     void errorsMoveToTheNextApproachUntilTheDownloadPage();
     void allApproachesFailingEndsSilently();
     void nothingIsRequestedWhenThePreferenceIsOff();
@@ -295,6 +296,28 @@ void NetworkManagerTest::endlessRedirectsMoveToTheNextApproach() {
     QCOMPARE(server.requested.count("/loop"), NetworkManager::maxRedirects);
     QCOMPARE(server.requested.last(), "/mirror/" + versionQuery);
     QCOMPARE(manager.currentApproach(), 1);
+    QCOMPARE(dialogs.asked, QStringList({"upgrade 3.00.5"}));
+}
+
+void NetworkManagerTest::redirectsAwayFromTheWebAreNotFollowed() {
+    // A local file holding a version must not be read through a redirect.
+    const QString local = install.path() + "/ver.json";
+    {
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(jsonVersion("7.0.0"));
+    }
+    const QByteArray fileUrl = QUrl::fromLocalFile(local).toEncoded();
+    server.answers["/site/" + versionQuery] = {301, "Location: " + fileUrl + "\r\n", QByteArray()};
+    server.answers["/mirror/" + versionQuery] = {200, QByteArray(),
+                                                 "<frame src=\"" + fileUrl + "\">"};
+    server.answers["/site/Windows"] = {200, QByteArray(),
+                                       "<li><a href=\"Velmar-3.0.5.zip\">x</a></li>\n"};
+    AnsweringDialogs dialogs;
+    Preferences prefs(settingsPath);
+    NetworkManager manager(&prefs, nullptr);
+    runCheck(manager);
+    QCOMPARE(manager.currentApproach(), 2);
     QCOMPARE(dialogs.asked, QStringList({"upgrade 3.00.5"}));
 }
 
