@@ -1,10 +1,13 @@
-// Pseudo-instructions of the shipped Mips1.adf run on the simulated machine:
-// each small program is assembled by the Assembler, its object records are
-// written into memory, and it runs until the break that ends it.
+// Programs built with the shipped Mips1.adf, loaded from their object files
+// and run on the simulated machine until they end, checked by their results
+// in registers and on the console.
 #include "AsmTestSupport.h"
+#include "Console.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <fstream>
 #include <functional>
@@ -14,9 +17,6 @@ using asmtest::AssemblerSandbox;
 
 namespace {
 
-constexpr int V0 = 2;
-constexpr uint32_t textStart = 0x00400000;
-
 std::string shippedArchitecture() {
     std::ifstream in(std::string(SHIPPED_ADF_DIR) + "/Mips1.adf", std::ios::binary);
     std::ostringstream text;
@@ -24,50 +24,46 @@ std::string shippedArchitecture() {
     return text.str();
 }
 
-// Writes object records into the machine's memory as the loader places them.
-void placeObject(MachineRig& rig, const std::vector<std::string>& records) {
-    uint32_t address = textStart;
-    for (const std::string& record : records) {
-        if (record.empty() || record[0] == 'G') continue;
-        if (record == "Y") {
-            rig.machine->setDelayedBranches(1);
-            continue;
-        }
-        if (record[0] == '*') {
-            address = static_cast<uint32_t>(std::stoul(record.substr(1), nullptr, 16));
-            continue;
-        }
-        const auto value = static_cast<uint32_t>(std::stoul(record, nullptr, 16));
-        const std::size_t bytes = record.size() / 2;
-        if (bytes == 4) {
-            rig.machine->memory->writeWord(address, value);
-        } else {
-            for (std::size_t i = 0; i < bytes; ++i)
-                rig.machine->memory->writeByte(address + static_cast<uint32_t>(i),
-                                               static_cast<uint8_t>(value >> (8 * i)));
-        }
-        address += static_cast<uint32_t>(bytes);
-    }
-    rig.place(textStart, std::vector<uint32_t>{}, true);
-}
-
 class Mips1AdfRunTest : public ::testing::Test {
 protected:
     AssemblerSandbox sandbox{shippedArchitecture().c_str()};
+    Console console{80, 25};
+    std::unique_ptr<MachineRig> rig;
 
-    // Assembles `code` inside a program with data around it, runs it to its
-    // closing break and returns $v0. "val" is at 0x10018000, where the low
-    // half of the address has bit 15 set.
-    uint32_t runForV0(const std::string& code) {
-        const std::string source = "\t.data\nfirst:\t.word 0x11111111\n\t.space 0x7ffc\n"
-                                   "val:\t.word 0x12345678\n\t.word -2\n\t.text\nmain:\n" +
-                                   code + "\n\tbreak 0\n";
+    // Assembles and loads `source`, and runs it until it pauses: at its end,
+    // or at an exception. False when the build or the load failed.
+    bool build(const std::string& source) {
         sandbox.assemble(source);
-        EXPECT_EQ(sandbox.lines("prog.log").size(), 4u) << code << "\n" << sandbox.read("prog.log");
-        MachineRig rig;
-        placeObject(rig, sandbox.lines("prog.obj"));
-        EXPECT_TRUE(rig.run()) << code;
-        return rig.machine->gpr[V0];
+        const std::vector<std::string> log = sandbox.lines("prog.log");
+        EXPECT_EQ(log.size(), 4u) << source << "\n" << sandbox.read("prog.log");
+        rig = std::make_unique<MachineRig>();
+        rig->machine->setConsole(&console);
+        const QString object = QString::fromStdString((sandbox.dir.path() / "prog.obj").string());
+        return log.size() == 4u && rig->machine->loadObject(object) != 0xFFFFFFFF;
+    }
+    bool ended() const {
+        for (const ReportedError& e : rig->host.errors)
+            if (e.code == ExitStatementReached) return true;
+        return false;
+    }
+    std::string row(int r) const {
+        std::string text;
+        for (int c = 0; c < console.columnCount(); ++c)
+            text.push_back(console.cellAt(c, r));
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    // Runs `code` as the body of main, with data around it, and returns $v0.
+    // "val" is at 0x10018000, where the low half of the address has bit 15 set.
+    uint32_t runForV0(const std::string& code, bool toTheEnd = true) {
+        const std::string source = "\t.data\nfirst:\t.word 0x11111111\n\t.space 0x7ffc\n"
+                                   "val:\t.word 0x12345678\n\t.word -2\n\t.text\n\t.globl main\n"
+                                   "main:\n" +
+                                   code + "\n\tjr $ra\n";
+        if (!build(source)) return 0xDEADBEEF;
+        EXPECT_TRUE(rig->run()) << code;
+        EXPECT_EQ(ended(), toTheEnd) << code;
+        return rig->machine->gpr[Machine::RegV0];
     }
 };
 
@@ -161,12 +157,90 @@ TEST_F(Mips1AdfRunTest, ArithmeticPseudoInstructions) {
 // A zero divisor stops the program at the macro's break 7, before $v0 = 2.
 TEST_F(Mips1AdfRunTest, DivisionByZeroStopsAtTheBreakInBothDelaySlotModes) {
     for (const char* mode : {"", "\t.delay\n"}) {
-        for (const char* divisor : {"0", "2"}) {
-            const std::string code = std::string(mode) + "\tli $t0,9\n\tli $t1," + divisor +
+        for (const bool zero : {true, false}) {
+            const std::string code = std::string(mode) + "\tli $t0,9\n\tli $t1," +
+                                     (zero ? "0" : "2") +
                                      "\n\tli $v0,1\n\trem $t2,$t0,$t1\n\tli $v0,2";
-            EXPECT_EQ(runForV0(code), divisor[0] == '0' ? 1u : 2u) << code;
+            EXPECT_EQ(runForV0(code, !zero), zero ? 1u : 2u) << code;
+            EXPECT_EQ(rig->machine->getDelayedBranches(), mode[0] ? 1 : 0);
+            if (zero) {
+                ASSERT_FALSE(rig->host.errors.empty());
+                EXPECT_EQ(rig->host.errors.back().message.rfind("Exception #9", 0), 0u);
+            }
         }
     }
+}
+
+// A program written the way students write it, run to its end.
+TEST_F(Mips1AdfRunTest, StudentProgramPrintsItsSum) {
+    ASSERT_TRUE(build(R"(# Sums the numbers in a list and prints the total.
+        .data
+list:   .word 3, 5, 7, 11
+count:  .word 4
+msg:    .asciiz "Sum: "
+        .text
+        .globl main
+main:
+        la $s0, list
+        lw $t0, count
+        li $t1, 0               # index
+        move $t2, $zero         # sum
+loop:   bge $t1, $t0, done
+        sll $t3, $t1, 2
+        addu $t3, $t3, $s0
+        lw $t4, 0($t3)
+        add $t2, $t2, $t4
+        addi $t1, $t1, 1
+        b loop
+done:   li $v0, $print_string
+        la $a0, msg
+        syscall
+        li $v0, 1
+        move $a0, $t2
+        syscall
+        li $a0, '
+
+        syscall $print_char
+        jr $ra
+)"));
+    ASSERT_TRUE(rig->run());
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(row(0), "Sum: 26");
+}
+
+// Data directives read back by a program and printed by the services.
+TEST_F(Mips1AdfRunTest, DataDirectivesReadBackThroughTheServices) {
+    ASSERT_TRUE(build(R"(        .data
+greet:  .ascii "Hi"
+        .asciiz ", you"
+half:   .half -3, 4
+byte:   .byte 1, -2
+single: .float 1.5
+double: .double -2.25
+        .comm counter,4
+        .text
+        .globl main
+main:   la $a0, greet
+        syscall $print_string
+        li $a0, ' 
+        syscall $print_char
+        lh $a0, half
+        syscall $print_int
+        lb $a0, byte+1
+        syscall $print_int
+        l.s $f12, single
+        syscall $print_float
+        l.d $f12, double
+        syscall $print_double
+        li $t0, 42
+        sw $t0, counter($gp)
+        lw $v0, counter($gp)
+        jr $ra
+)"));
+    ASSERT_TRUE(rig->run());
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(row(0), "Hi, you -3-21.5-2.25");
+    EXPECT_EQ(rig->machine->gpr[Machine::RegV0], 42u);
 }
 
 } // namespace
