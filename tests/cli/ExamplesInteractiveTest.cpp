@@ -77,13 +77,14 @@ TEST_F(ExamplesInteractiveTest, InterruptHandlersTakeKeysAndCountTicks) {
     RunOutcome outcome;
     const QByteArray out = runTyping("interrupts.asm", "abc.", outcome);
     EXPECT_EQ(outcome.reason, RunOutcome::Reason::Exit) << outcome.message.toStdString();
-    // Keys reach the program only through the timer's ticks, so at least
-    // one tick per key was counted.
+    // Keys reach the program through the timer's ticks, one per tick; only a
+    // key that already waits when the program enables the keyboard comes in
+    // without one.
     const QRegularExpression expected(
         "^Type, and end with a full stop:\nabc\ntimer ticks counted: (\\d+)\n$");
     const auto match = expected.match(QString::fromLatin1(out));
     ASSERT_TRUE(match.hasMatch()) << out.toStdString();
-    EXPECT_GE(match.captured(1).toInt(), 4);
+    EXPECT_GE(match.captured(1).toInt(), 3);
 }
 
 } // namespace
