@@ -3,10 +3,12 @@
 #include "AdfReader.h"
 #include "CodeEditor.h"
 #include "Dialogs.h"
+#include "DisplaySettingsDialog.h"
 #include "GuiConsoleForm.h"
 #include "Highlighter.h"
 #include "Ibm437Codec.h"
 #include "Machine.h"
+#include "NetworkManager.h"
 #include "MemoryPanel.h"
 #include "MemoryTable.h"
 #include "PackedVersion.h"
@@ -111,6 +113,10 @@ GUI::GUI(QWidget* parent) : QMainWindow(parent) {
     refreshRecentFileActions();
     zoomFont(0);
     action("action_Check_for_new_version_on_launch")->setChecked(prefs->checkForNewVersions());
+    updateCheck = new NetworkManager(prefs.get(), this);
+    connect(updateCheck, &NetworkManager::message, this, &GUI::log);
+    connect(updateCheck, &NetworkManager::closeRequested, this, &QWidget::close);
+    updateCheck->startIfEnabled();
     const Rgb text = prefs->displayFormat(TDefault).color;
     setColors(prefs->editorBackgroundColor(), QColor(text.red, text.green, text.blue));
     // Nothing during start-up changes the text, so there is no notification
@@ -393,6 +399,20 @@ void GUI::on_action_Show_Settings_Path_triggered() {
                                tr("Your settings are stored in a JSON file at:\n") +
                                    prefs->settingsFilePath(),
                                QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void GUI::on_action_Display_Settings_triggered() {
+    auto* dialog = new DisplaySettingsDialog(prefs.get(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->applyTo(highlighter, editor);
+    // The messages pane and the Listing view follow the editor's colours.
+    connect(dialog, &DisplaySettingsDialog::setBackgroundColor, this, [this](const QColor& color) {
+        setColors(color, editor->palette().color(QPalette::Text));
+    });
+    connect(dialog, &DisplaySettingsDialog::setDefaultTextColor, this, [this](const QColor& color) {
+        setColors(editor->palette().color(QPalette::Base), color);
+    });
+    dialog->show();
 }
 
 void GUI::on_action_About_triggered() {

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class NetworkManager;
 #include <memory>
 
 class AdfReader;
@@ -164,6 +166,7 @@ public slots:
     void on_actionBreakpoints_triggered();
 
     void on_action_About_triggered();
+    void on_action_Display_Settings_triggered();
     void on_actionAbout_Qt_triggered();
 
     // The memory button frame moves the table of the current memory tab.
@@ -202,6 +205,7 @@ private:
     QTabWidget* sourceTabs = nullptr;
     CodeEditor* editor = nullptr;
     Highlighter* highlighter = nullptr;
+    NetworkManager* updateCheck = nullptr;
     QPlainTextEdit* listing = nullptr;
     // The register column: the header frame above the register tabs.
     RegisterPanel* registers = nullptr;

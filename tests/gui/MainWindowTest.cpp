@@ -1,4 +1,6 @@
+#include "DisplaySettingsDialog.h"
 #include "GUI.h"
+#include "NetworkManager.h"
 #include "GuiTestMain.h"
 #include "Paths.h"
 #include "Splitter.h"
@@ -104,6 +106,8 @@ private slots:
     void zoomStopsAtItsLimits();
     void editActionsBringTheSourceToTheFront();
     void colorsReachEveryTextPane();
+    void displaySettingsApplyToTheOpenWindow();
+    void updateCheckStartsFromThePreference();
     void logShowsTheMessagesPane();
     void viewTogglesAndSplittersStayInStep();
     void startupPanesFollowThePreferences();
@@ -394,6 +398,37 @@ void MainWindowTest::colorsReachEveryTextPane() {
             QCOMPARE(pane->palette().color(group, QPalette::Text), QColor(200, 210, 220));
         }
     }
+}
+
+void MainWindowTest::displaySettingsApplyToTheOpenWindow() {
+    (*gui)->action("action_Display_Settings")->trigger();
+    auto* dialog = (*gui)->findChild<DisplaySettingsDialog*>();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isVisible());
+    // A background chosen in the dialog reaches every text pane at once and is
+    // saved; the default text colour follows in the same way.
+    emit dialog->setBackgroundColor(QColor(10, 20, 30));
+    emit dialog->setDefaultTextColor(QColor(200, 210, 220));
+    for (QWidget* pane : {static_cast<QWidget*>((*gui)->sourceEditor()),
+                          static_cast<QWidget*>((*gui)->listingView()),
+                          static_cast<QWidget*>((*gui)->messages())}) {
+        QCOMPARE(pane->palette().color(QPalette::Base), QColor(10, 20, 30));
+        QCOMPARE(pane->palette().color(QPalette::Text), QColor(200, 210, 220));
+    }
+    dialog->close();
+}
+
+void MainWindowTest::updateCheckStartsFromThePreference() {
+    // The preference is on by default: the check has started with approach 0
+    // (the suite points it at a closed local port).
+    auto* check = (*gui)->findChild<NetworkManager*>();
+    QVERIFY(check != nullptr);
+    QCOMPARE(check->currentApproach(), 0);
+    QVERIFY((*gui)->action("action_Check_for_new_version_on_launch")->isChecked());
+
+    // The menu item only stores the choice for the next start.
+    (*gui)->action("action_Check_for_new_version_on_launch")->trigger();
+    QVERIFY(!(*gui)->preferences().checkForNewVersions());
 }
 
 void MainWindowTest::logShowsTheMessagesPane() {
