@@ -59,7 +59,12 @@ public:
     // Line mode: the caller has written the line into the reader's buffer.
     bool completeInput();
     // Halt or Reset: wake the reader, which returns what it already holds.
-    bool cancelInput() { return completeInput(); }
+    // Until resumeInput, every read the program starts returns at once as
+    // well: a halt that falls just before a read, or a permit left over from
+    // earlier commands, must not leave the halted machine blocked in a read.
+    bool cancelInput();
+    // A command that resumes the machine: reads wait for the window again.
+    void resumeInput();
     // Shutdown: wake the reader and make every later read return at once.
     void closeInput();
     bool isInputWaiting() const { return inputWaiting.load(); }
@@ -85,6 +90,8 @@ signals:
     void RingBell();
 
 private:
+    // Marks a read as waiting; false when input is cancelled or closed.
+    bool beginRead();
     int cellOffset(int column, int row) const { return row * (columns + 1) + column; }
 
     int index = -1;
@@ -99,6 +106,10 @@ private:
     int rows;
     bool updatePending = false;
     QMutex mutex;
+    // Guards the step from "no read waits" to "a read waits" against a
+    // cancel arriving in between.
+    QMutex inputLock;
+    bool inputCancelled = false;
     QSemaphore inputReady{0};
     HW* hw = nullptr;
 };
