@@ -166,6 +166,15 @@ void Memory::freePages()
     }
 }
 
+void Memory::freeKernelPages()
+{
+    uint8_t** table = kernelPages();
+    for (uint32_t slot = 0; slot < tableSlots; ++slot) {
+        deletePage(table[slot]);
+        table[slot] = nullptr;
+    }
+}
+
 void Memory::freeAll()
 {
     freePages();
