@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -186,7 +187,9 @@ void defineMacro(const char* name, const char* parameterList, std::istream& in) 
 void readArchitecture(const std::string& directory, const std::string& fileName) {
     const std::string path = joinPath(directory, fileName);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream here but reads nothing: it is no file either.
+    std::error_code ignored;
+    if (!in || std::filesystem::is_directory(path, ignored)) {
         listing->adfOpenFailed(path);
         return;
     }
