@@ -82,7 +82,15 @@ void defineOpcode(const std::vector<char*>& fields) {
 
     std::vector<std::string> names;
     std::vector<opcode::Operand> operands;
+    // The count is only believed as far as the list goes: a count of two
+    // billion must not read two billion empty names.
+    const std::size_t listLength = std::strlen(list);
     for (int i = 0; i < operandCount; ++i) {
+        if (position >= listLength) {
+            std::fprintf(stderr, "opcode %s names fewer than %d operands\n", fields[0],
+                         operandCount);
+            break;
+        }
         opcode::Operand operand;
         operand.separator = nextOperand(list, position, item);
         names.push_back(item);
