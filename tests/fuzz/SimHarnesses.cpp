@@ -116,7 +116,7 @@ std::string scratchSubfolder(const char* name) {
 
 // A fresh machine with its own console, on a bounded host. Kernel pages are
 // shared by the process, so they are dropped first: every input starts from
-// the same empty memory.
+// the same empty memory (what the last input left is freed by the next).
 struct Rig {
     explicit Rig(int permits, const std::string& folder)
         : host(permits), console(80, 25), machine(&host) {
@@ -132,7 +132,6 @@ struct Rig {
             if (file != nullptr) std::fclose(file);
             file = nullptr;
         }
-        Memory::freeKernelPages();
     }
 
     // Single steps until the permits run out, the program stops for good, or
