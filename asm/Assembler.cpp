@@ -163,17 +163,14 @@ void assembleLine(char* line) {
     bool echoed = false;
     if (fieldCount >= 2) {
         std::string operands = fieldCount >= 3 ? fields[2] : "";
-        std::string key = operationKey(fields[1], fieldCount >= 3 ? operands.c_str() : nullptr);
+        // Operands typed with blanks after the commas ("add $t0, $t1, $t2",
+        // ".word 1, 2, 3"): an operand field that ends in a comma goes on in
+        // the next field. Taken as it stands, the line would lose the rest.
+        for (int next = 3; next < fieldCount && !operands.empty() && operands.back() == ','; ++next)
+            operands += fields[next];
+        const std::string key =
+            operationKey(fields[1], fieldCount >= 3 ? operands.c_str() : nullptr);
         SymbolNode* entry = operations.find(key);
-        if (!entry && fieldCount >= 4 && !operands.empty() && operands.back() == ',') {
-            // Operands typed with blanks after the commas ("add $t0, $t1, $t2"):
-            // a line that is undefined as it stands gets the fields joined.
-            std::string joined = operands;
-            for (int next = 3; next < fieldCount && joined.back() == ','; ++next)
-                joined += fields[next];
-            key = operationKey(fields[1], joined.c_str());
-            if ((entry = operations.find(key))) operands = joined;
-        }
         lineAsRead = asRead;
         if (entry) {
             echoed = entry->process(operands.c_str());

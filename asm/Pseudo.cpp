@@ -18,6 +18,13 @@ bool inStructure = false;
 SymbolNode* structureSymbol = nullptr;
 bool delaySlotMode = false;
 
+namespace {
+// Where the next variable of a "global" directive goes. One pointer serves
+// every directive of that kind, so that variables declared through different
+// names (.comm and .extern, say) never share an address.
+int32_t globalAllocation = 0;
+} // namespace
+
 pseudo::Kind pseudoKind(const std::string& kindWord, const std::string& arguments,
                         const std::string& name) {
     using Kind = pseudo::Kind;
@@ -55,6 +62,7 @@ void resetDirectives() {
     inStructure = false;
     structureSymbol = nullptr;
     delaySlotMode = false;
+    globalAllocation = 0;
 }
 
 void startPassSections() {
@@ -364,7 +372,7 @@ void externalDirective(const char* operands) {
     currentLabel = nullptr;
 }
 
-void globalDirective(pseudo& entry, const char* operands) {
+void globalDirective(const char* operands) {
     const std::vector<std::string> items = splitList(operands);
     if (items.empty() || items[0].empty()) {
         listing->directiveFiller();
@@ -372,7 +380,7 @@ void globalDirective(pseudo& entry, const char* operands) {
         return;
     }
     SymbolNode* symbol = symbols.findOrAdd(items[0]);
-    if (entry.symbolValue < globalAreaStart) entry.symbolValue = globalAreaStart;
+    if (globalAllocation < globalAreaStart) globalAllocation = globalAreaStart;
     if (pass == 1) {
         // The variable's own address: the allocation pointer has moved on
         // past every variable by now.
@@ -380,12 +388,12 @@ void globalDirective(pseudo& entry, const char* operands) {
                                                static_cast<uint32_t>(globalPointer)));
         listing->code(symbol->value(), 4);
     } else {
-        symbol->symbolValue = static_cast<int32_t>(static_cast<uint32_t>(entry.symbolValue) -
+        symbol->symbolValue = static_cast<int32_t>(static_cast<uint32_t>(globalAllocation) -
                                                    static_cast<uint32_t>(globalPointer));
         symbol->defined = 1;
         const int32_t size = items.size() > 1 ? evaluate(items[1]) : 0;
-        entry.symbolValue = static_cast<int32_t>(static_cast<uint32_t>(entry.symbolValue) +
-                                                 static_cast<uint32_t>(size));
+        globalAllocation = static_cast<int32_t>(static_cast<uint32_t>(globalAllocation) +
+                                                static_cast<uint32_t>(size));
     }
     currentLabel = nullptr;
 }
@@ -454,7 +462,7 @@ bool pseudo::process(const char* operands) {
         externalDirective(operands);
         break;
     case Kind::Global:
-        globalDirective(*this, operands);
+        globalDirective(operands);
         break;
     case Kind::Delay:
         delayDirective();

@@ -46,10 +46,19 @@ bool Machine::runCycles()
         if (attention.load(std::memory_order_relaxed)) {
             if (delayedBranches != delayed) return true;
             ir = fetchForDisplay();
+            const bool resumed = resumedInOtherMode;
+            resumedInOtherMode = false;
             if (getProgramEnded() || getPauseRequested()) {
-                pauseForFrontEnd();
-                gpr[0] = 0; // the front end may have written it while paused
-                if (delayedBranches != delayed) return true;
+                // A pause that ended in the other mode has taken its permit:
+                // this loop goes on without waiting for another.
+                if (!resumed) {
+                    pauseForFrontEnd();
+                    gpr[0] = 0; // the front end may have written it while paused
+                    if (delayedBranches != delayed) {
+                        resumedInOtherMode = true;
+                        return true;
+                    }
+                }
             } else if (interruptPending && (cp0[Cp0Status] & 1)) {
                 if (kernelHandlesExceptions)
                     raiseException(ExcInterrupt);
@@ -210,6 +219,10 @@ void Machine::opBreak()
     }
     setPauseRequested(1);
     pauseForFrontEnd();
+    // While paused the front end may have set PC (a program was loaded): the
+    // fetch pointer then still points at the word now being executed, so the
+    // next fetch goes through the page lookup.
+    fetchValid &= ~2;
     // The replaced instruction executes once, in place of the BREAK.
     decodeTable[primaryBase + (ir >> 26)](*this);
 }

@@ -243,6 +243,82 @@ public:
     void opMtc0();
     void opRfe();
 
+    // Floating-point coprocessor. opCop1 dispatches on rs; formats S, D and W
+    // dispatch on funct through their own tables and run in the arithmetic
+    // frame (FloatingPoint.cpp).
+    static constexpr uint32_t fcsrRoundingMask = 3;
+    static constexpr int fcsrFlagsShift = 2;
+    static constexpr int fcsrEnablesShift = 7;
+    static constexpr int fcsrCauseShift = 12;
+    static constexpr uint32_t fcsrCauseMask = 0x3Fu << fcsrCauseShift;
+    static constexpr uint32_t fcsrFlagsMask = 0x1Fu << fcsrFlagsShift;
+    static constexpr uint32_t fcsrCondition = 1u << 23;
+    // Cause, enable and flag bits, each field shifted down to bit 0.
+    enum FpuCause : uint32_t {
+        FpuInexact = 1,
+        FpuUnderflow = 2,
+        FpuOverflow = 4,
+        FpuDivideByZero = 8,
+        FpuInvalid = 16,
+        FpuUnimplemented = 32,
+    };
+    using FpuOperation = void (Machine::*)();
+    static constexpr uint32_t fpuCop1Operations = 32;
+    static const FpuOperation cop1Operations[fpuCop1Operations];
+
+    uint32_t fieldFs() const { return (ir >> 11) & 31; }
+    uint32_t fieldFt() const { return (ir >> 16) & 31; }
+    uint32_t fieldFd() const { return (ir >> 6) & 31; }
+    // A double lives in an even/odd pair, low word in the even register.
+    uint64_t fprPair(uint32_t reg) const
+    {
+        return static_cast<uint64_t>(fpr[reg | 1]) << 32 | fpr[reg & ~1u];
+    }
+    void setFprPair(uint32_t reg, uint64_t bits)
+    {
+        fpr[reg & ~1u] = static_cast<uint32_t>(bits);
+        fpr[reg | 1] = static_cast<uint32_t>(bits >> 32);
+    }
+    void addFpuCause(uint32_t causes) { fcsr |= (causes & 0x3F) << fcsrCauseShift; }
+    bool fpuEnabled(uint32_t cause) const { return (fcsr >> fcsrEnablesShift) & cause; }
+    void runFpuFrame(FpuOperation operation, uint32_t evenMask);
+    void completeFpuOperation();
+
+    void opMfc1();
+    void opCfc1();
+    void opMtc1();
+    void opCtc1();
+    void opBc1();
+    void opBc1f();
+    void opBc1t();
+    void opFormatS();
+    void opFormatD();
+    void opFormatW();
+    void opCop1Unimplemented();
+    void opFpUnimplemented();
+    void opAddS();
+    void opSubS();
+    void opMulS();
+    void opDivS();
+    void opAbsS();
+    void opMovS();
+    void opNegS();
+    void opAddD();
+    void opSubD();
+    void opMulD();
+    void opDivD();
+    void opAbsD();
+    void opMovD();
+    void opNegD();
+    void opCvtSD();
+    void opCvtDS();
+    void opCvtSW();
+    void opCvtDW();
+    void opCvtWS();
+    void opCvtWD();
+    void opCompareS();
+    void opCompareD();
+
     // System services ------------------------------------------------------
     // SYSCALL dispatches through this table: code 0 takes the service from
     // $v0 (1..17 only), codes 1..29 name the service directly.
@@ -309,6 +385,9 @@ private:
     bool runCycles();
     template <int delayed>
     uint32_t advancePipeline();
+    // Set when a pause ends with the delay-slot mode changed, so that the loop
+    // of the new mode runs the command's instruction instead of pausing again.
+    bool resumedInOtherMode = false;
     void transferTo(uint32_t target)
     {
         pcPipe[1 + delayedBranches] = target;

@@ -209,14 +209,20 @@ TEST(AssemblerRun, OperandsWithBlanksAfterCommas) {
     EXPECT_EQ(listing[4], "    4 0040000c 11090000\t\tbeq $t0,\t$t1,   x");
 }
 
-TEST(AssemblerRun, LinesAcceptedAsTheyStandAreNotJoined) {
+TEST(AssemblerRun, AnOperandFieldEndingInACommaGoesOnInTheNextField) {
     AssemblerSandbox sandbox(asmtest::richArchitecture().c_str());
-    // A directive is found whatever its operands, so its fields stay apart:
-    // ".word 1," is the words 1 and 0, and "2" is an ignored fourth field.
-    sandbox.assemble("\t.data\n\t.word 1, 2\n");
+    // Directives are found whatever their operands; their lists go on all the same.
+    sandbox.assemble("\t.data\n\t.word 1, 2,3, 4\n\t.byte 5, 6\n\t.asciiz \"a\", \"b\"\n");
     EXPECT_EQ(sandbox.lines("prog.obj"),
-              (std::vector<std::string>{"*10010000", "*10010000", "00000001", "00000000"}));
+              (std::vector<std::string>{"*10010000", "*10010000", "00000001", "00000002",
+                                        "00000003", "00000004", "0605", "00620061"}));
     EXPECT_EQ(sandbox.read("prog.sig"), "\n");
+    // An instruction whose first operand alone would name another entry
+    // ("jr $t0") is read whole, and reported when the whole is undefined.
+    sandbox.assemble("\tjr $t0, $t1\n");
+    EXPECT_EQ(
+        sandbox.lines("prog.log").back(),
+        "line 1 undefined opcode or wrong number or type of operands at character 0 in field 2");
     // Joining only goes on while a field ends in a comma.
     sandbox.assemble("\tadd $t0, $t1 $t2\n");
     EXPECT_EQ(

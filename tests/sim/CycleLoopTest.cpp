@@ -9,15 +9,6 @@ constexpr uint32_t T0 = 8, T1 = 9, T2 = 10, SP = 29, RA = 31;
 constexpr uint32_t text = 0x00400000;
 
 // The exception code the last stop message carried, or -1.
-int lastExceptionCode(TestHost& host)
-{
-    for (auto it = host.errors.rbegin(); it != host.errors.rend(); ++it) {
-        int code;
-        if (std::sscanf(it->message.c_str(), "Exception #%d", &code) == 1) return code;
-    }
-    return -1;
-}
-
 TEST(DecodeTable, AssignedEntriesAndRegions)
 {
     // Index = region start + field.
@@ -46,7 +37,7 @@ TEST_P(UnassignedEncodings, RaiseTheirException)
     rig.machine->cp0[Machine::Cp0Status] &= ~2u; // kernel mode: cp0 operations allowed
     rig.place(text, {GetParam().word, enc::addiu(T0, 0, 1)});
     ASSERT_TRUE(rig.step());
-    EXPECT_EQ(lastExceptionCode(rig.host), GetParam().exception);
+    EXPECT_EQ(rig.host.lastExceptionCode(), GetParam().exception);
     if (GetParam().exception >= 0) {
         EXPECT_EQ(rig.machine->cp0[Machine::Cp0Cause] >> 2 & 31, uint32_t(GetParam().exception));
     }
@@ -191,6 +182,31 @@ TEST(Stepping, StepExecutesExactlyOneInstruction)
     EXPECT_EQ(rig.executed(), 2u);
 }
 
+TEST(Stepping, StepAfterTheDelaySlotModeChangedExecutesOneInstruction)
+{
+    MachineRig rig;
+    rig.place(text, {enc::addiu(T0, 0, 1), enc::addiu(T1, 0, 2), enc::addiu(T2, 0, 3)});
+    for (uint8_t delayed : {1, 0, 1}) {
+        // As when a program of the other mode is loaded while the machine waits.
+        rig.machine->setDelayedBranches(delayed);
+        const uint32_t before = rig.executed();
+        ASSERT_TRUE(rig.step());
+        EXPECT_EQ(rig.executed(), before + 1);
+    }
+    EXPECT_EQ(rig.machine->gpr[T2], 3u);
+    // A Run that crosses the change does not make a later Step skip its pause.
+    rig.place(text, {enc::addiu(T0, T0, 1), enc::addiu(T0, T0, 1), enc::break_(0),
+                     enc::addiu(T1, T1, 1), enc::addiu(T1, T1, 1)});
+    rig.machine->setDelayedBranches(0);
+    rig.run();
+    EXPECT_EQ(rig.machine->gpr[T0], 3u);
+    rig.host.errors.clear();
+    rig.machine->setPc(text + 12);
+    ASSERT_TRUE(rig.step());
+    EXPECT_EQ(rig.machine->gpr[T1], 3u);
+    EXPECT_EQ(rig.machine->pc(), text + 16);
+}
+
 TEST(Stepping, PauseHandshakeSignalsInOrder)
 {
     MachineRig rig;
@@ -222,6 +238,21 @@ TEST(Breakpoints, RunStopsAtBreakpointAndStepExecutesTheReplacedWord)
     EXPECT_EQ(rig.machine->memory->readWord(text + 4), (0x80000u * 64) + 13);
     EXPECT_EQ(rig.executed(), 2u);
     EXPECT_TRUE(rig.host.errors.empty());
+}
+
+TEST(Breakpoints, ProgramLoadedWhilePausedAtABreakpointStartsCleanly)
+{
+    MachineRig rig;
+    rig.place(text, {enc::addiu(T0, 0, 1), enc::addiu(T1, 0, 2)});
+    rig.machine->addBreakpoint(text + 4);
+    ASSERT_TRUE(rig.run());
+    // A new program is loaded while the machine waits inside the BREAK.
+    rig.place(text + 0x100, {enc::addiu(T2, T2, 1), enc::addiu(SP, SP, 1), enc::nop});
+    ASSERT_TRUE(rig.step());
+    ASSERT_TRUE(rig.step());
+    EXPECT_EQ(rig.machine->gpr[T2], 1u) << "the first instruction runs once";
+    EXPECT_EQ(rig.machine->gpr[SP], Machine::initialSp + 1);
+    EXPECT_EQ(rig.machine->pc(), text + 0x108);
 }
 
 TEST(Breakpoints, SlotsAreReusedAndRefusalsAreSilent)

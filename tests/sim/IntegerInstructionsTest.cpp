@@ -9,15 +9,6 @@ constexpr uint32_t T0 = 8, T1 = 9, T2 = 10, RA = 31;
 constexpr uint32_t text = 0x00400000;
 constexpr uint32_t unchanged = 0xDEADBEEF;
 
-int lastExceptionCode(TestHost& host)
-{
-    for (auto it = host.errors.rbegin(); it != host.errors.rend(); ++it) {
-        int code;
-        if (std::sscanf(it->message.c_str(), "Exception #%d", &code) == 1) return code;
-    }
-    return -1;
-}
-
 // One instruction with $t0 = rs, $t1 = rt, destination $t2 preset to a marker.
 struct AluCase {
     const char* name;
@@ -39,7 +30,7 @@ TEST_P(AluInstructions, ComputeTheirResult)
     rig.place(text, {c.word, enc::nop});
     ASSERT_TRUE(rig.step());
     EXPECT_EQ(rig.machine->gpr[T2], c.expected) << std::hex << rig.machine->gpr[T2];
-    EXPECT_EQ(lastExceptionCode(rig.host), c.exception);
+    EXPECT_EQ(rig.host.lastExceptionCode(), c.exception);
 }
 
 using namespace enc;
@@ -242,7 +233,7 @@ TEST(Jumps, JrToAMisalignedAddressRaisesAndDoesNotJump)
     rig.machine->gpr[T0] = text + 0x22;
     rig.place(text, {jr(T0), addiu(T1, 0, 1), break_(0)});
     ASSERT_TRUE(rig.run());
-    EXPECT_EQ(lastExceptionCode(rig.host), 4);
+    EXPECT_EQ(rig.host.lastExceptionCode(), 4);
     EXPECT_EQ(rig.machine->pc(), text + 4);
 }
 

@@ -11,15 +11,6 @@ constexpr uint32_t T0 = 8, T1 = 9, T2 = 10;
 constexpr uint32_t text = 0x00400000;
 constexpr uint32_t data = 0x10010000;
 
-int lastExceptionCode(TestHost& host)
-{
-    for (auto it = host.errors.rbegin(); it != host.errors.rend(); ++it) {
-        int code;
-        if (std::sscanf(it->message.c_str(), "Exception #%d", &code) == 1) return code;
-    }
-    return -1;
-}
-
 struct LoadCase {
     const char* name;
     uint32_t word; // loads into $t1 from 0($t0)
@@ -41,7 +32,7 @@ TEST_P(Loads, ReadMemoryWithTheirWidthAndChecks)
     rig.place(text, {c.word, nop});
     ASSERT_TRUE(rig.step());
     EXPECT_EQ(rig.machine->gpr[T1], c.expected) << std::hex << rig.machine->gpr[T1];
-    EXPECT_EQ(lastExceptionCode(rig.host), c.exception);
+    EXPECT_EQ(rig.host.lastExceptionCode(), c.exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +129,7 @@ TEST_P(Stores, WriteMemoryWithTheirWidthAndChecks)
     rig.place(text, {c.word, nop});
     ASSERT_TRUE(rig.step());
     EXPECT_EQ(rig.machine->memory->readWord(data), c.expectedWordAtData);
-    EXPECT_EQ(lastExceptionCode(rig.host), c.exception);
+    EXPECT_EQ(rig.host.lastExceptionCode(), c.exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +164,7 @@ TEST(FloatingPointWords, Lwc1AndSwc1MoveRawBits)
     ASSERT_TRUE(rig.run());
     EXPECT_EQ(rig.machine->fpr[4], 0x3F800000u);
     EXPECT_EQ(rig.machine->memory->readWord(data + 8), 0x3F800000u);
-    EXPECT_EQ(lastExceptionCode(rig.host), 4); // the misaligned lwc1
+    EXPECT_EQ(rig.host.lastExceptionCode(), 4); // the misaligned lwc1
     EXPECT_EQ(rig.machine->fpr[5], 0u);
 }
 

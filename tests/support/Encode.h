@@ -90,6 +90,49 @@ inline uint32_t mfc0(uint32_t rt, uint32_t rd) { return 16u << 26 | 0u << 21 | (
 inline uint32_t mtc0(uint32_t rt, uint32_t rd) { return 16u << 26 | 4u << 21 | (rt & 31) << 16 | (rd & 31) << 11; }
 inline uint32_t rfe() { return 16u << 26 | 16u << 21 | 16; }
 
+// coprocessor 1; fmt 16 S, 17 D, 20 W
+constexpr uint32_t fmtS = 16;
+constexpr uint32_t fmtD = 17;
+constexpr uint32_t fmtW = 20;
+inline uint32_t cop1(uint32_t rs, uint32_t rt, uint32_t rd, uint32_t low11 = 0)
+{
+    return 17u << 26 | (rs & 31) << 21 | (rt & 31) << 16 | (rd & 31) << 11 | (low11 & 0x7FF);
+}
+inline uint32_t mfc1(uint32_t rt, uint32_t fs) { return cop1(0, rt, fs); }
+inline uint32_t cfc1(uint32_t rt, uint32_t fs) { return cop1(2, rt, fs); }
+inline uint32_t mtc1(uint32_t rt, uint32_t fs) { return cop1(4, rt, fs); }
+inline uint32_t ctc1(uint32_t rt, uint32_t fs) { return cop1(6, rt, fs); }
+inline uint32_t bc1f(int32_t off) { return 17u << 26 | 8u << 21 | 0u << 16 | (off & 0xFFFF); }
+inline uint32_t bc1t(int32_t off) { return 17u << 26 | 8u << 21 | 1u << 16 | (off & 0xFFFF); }
+// Any format-S/D/W function: fd = fs op ft.
+inline uint32_t fpu(uint32_t fmt, uint32_t funct, uint32_t fd, uint32_t fs, uint32_t ft = 0)
+{
+    return cop1(fmt, ft, fs, (fd & 31) << 6 | (funct & 63));
+}
+inline uint32_t add_s(uint32_t fd, uint32_t fs, uint32_t ft) { return fpu(fmtS, 0, fd, fs, ft); }
+inline uint32_t sub_s(uint32_t fd, uint32_t fs, uint32_t ft) { return fpu(fmtS, 1, fd, fs, ft); }
+inline uint32_t mul_s(uint32_t fd, uint32_t fs, uint32_t ft) { return fpu(fmtS, 2, fd, fs, ft); }
+inline uint32_t div_s(uint32_t fd, uint32_t fs, uint32_t ft) { return fpu(fmtS, 3, fd, fs, ft); }
+inline uint32_t abs_s(uint32_t fd, uint32_t fs) { return fpu(fmtS, 5, fd, fs); }
+inline uint32_t mov_s(uint32_t fd, uint32_t fs) { return fpu(fmtS, 6, fd, fs); }
+inline uint32_t neg_s(uint32_t fd, uint32_t fs) { return fpu(fmtS, 7, fd, fs); }
+inline uint32_t add_d(uint32_t fd, uint32_t fs, uint32_t ft) { return fpu(fmtD, 0, fd, fs, ft); }
+inline uint32_t sub_d(uint32_t fd, uint32_t fs, uint32_t ft) { return fpu(fmtD, 1, fd, fs, ft); }
+inline uint32_t mul_d(uint32_t fd, uint32_t fs, uint32_t ft) { return fpu(fmtD, 2, fd, fs, ft); }
+inline uint32_t div_d(uint32_t fd, uint32_t fs, uint32_t ft) { return fpu(fmtD, 3, fd, fs, ft); }
+inline uint32_t abs_d(uint32_t fd, uint32_t fs) { return fpu(fmtD, 5, fd, fs); }
+inline uint32_t mov_d(uint32_t fd, uint32_t fs) { return fpu(fmtD, 6, fd, fs); }
+inline uint32_t neg_d(uint32_t fd, uint32_t fs) { return fpu(fmtD, 7, fd, fs); }
+inline uint32_t cvt_s_d(uint32_t fd, uint32_t fs) { return fpu(fmtD, 32, fd, fs); }
+inline uint32_t cvt_d_s(uint32_t fd, uint32_t fs) { return fpu(fmtS, 33, fd, fs); }
+inline uint32_t cvt_w_s(uint32_t fd, uint32_t fs) { return fpu(fmtS, 36, fd, fs); }
+inline uint32_t cvt_w_d(uint32_t fd, uint32_t fs) { return fpu(fmtD, 36, fd, fs); }
+inline uint32_t cvt_s_w(uint32_t fd, uint32_t fs) { return fpu(fmtW, 32, fd, fs); }
+inline uint32_t cvt_d_w(uint32_t fd, uint32_t fs) { return fpu(fmtW, 33, fd, fs); }
+// C.cond.fmt with cond 0 (F) .. 15 (NGT)
+inline uint32_t c_s(uint32_t cond, uint32_t fs, uint32_t ft) { return fpu(fmtS, 48 + (cond & 15), 0, fs, ft); }
+inline uint32_t c_d(uint32_t cond, uint32_t fs, uint32_t ft) { return fpu(fmtD, 48 + (cond & 15), 0, fs, ft); }
+
 constexpr uint32_t nop = 0;
 
 } // namespace enc

@@ -1,6 +1,7 @@
 #include "TestHost.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 struct QuitRequested {};
@@ -22,6 +23,16 @@ void TestHost::notifyTimerWritten(int timer, int value)
 {
     std::lock_guard<std::mutex> guard(mutex);
     timerWrites.push_back({timer, value});
+}
+
+int TestHost::lastExceptionCode()
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    for (auto it = errors.rbegin(); it != errors.rend(); ++it) {
+        int code;
+        if (std::sscanf(it->message.c_str(), "Exception #%d", &code) == 1) return code;
+    }
+    return -1;
 }
 
 void TestHost::waitForRunPermit()

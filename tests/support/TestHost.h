@@ -42,6 +42,9 @@ public:
     bool isFinished();
     void quit();
 
+    // The code of the last "Exception #n at PC ..." stop message, or -1.
+    int lastExceptionCode();
+
     std::vector<std::string> events;
     std::vector<ReportedError> errors;
     std::vector<std::pair<int, int>> timerWrites;
