@@ -208,7 +208,7 @@ bool Console::completeInput() {
     return true;
 }
 
-bool Console::cancelInput() {
+bool Console::haltInput() {
     QMutexLocker locker(&inputLock);
     inputCancelled = true;
     return completeInput();

@@ -58,11 +58,14 @@ public:
     bool deliverChar(char c);
     // Line mode: the caller has written the line into the reader's buffer.
     bool completeInput();
-    // Halt or Reset: wake the reader, which returns what it already holds.
-    // Until resumeInput, every read the program starts returns at once as
-    // well: a halt that falls just before a read, or a permit left over from
-    // earlier commands, must not leave the halted machine blocked in a read.
-    bool cancelInput();
+    // The window leaves its input mode: wake the reader, which returns what
+    // it already holds.
+    bool cancelInput() { return completeInput(); }
+    // Halt or Reset: the same, and until resumeInput every read the program
+    // starts returns at once as well: a halt that falls just before a read,
+    // or a permit left over from earlier commands, must not leave the halted
+    // machine blocked in a read.
+    bool haltInput();
     // A command that resumes the machine: reads wait for the window again.
     void resumeInput();
     // Shutdown: wake the reader and make every later read return at once.

@@ -58,8 +58,8 @@ void RunCommands::haltMachine() {
     machine.setAttention(1);
     // A select-console service may have moved the machine to another console.
     Console* reading = machine.getConsole();
-    if (reading != nullptr) reading->cancelInput();
-    if (console != nullptr && console != reading) console->cancelInput();
+    if (reading != nullptr) reading->haltInput();
+    if (console != nullptr && console != reading) console->haltInput();
 }
 
 void RunCommands::resetFlags() {

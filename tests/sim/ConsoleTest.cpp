@@ -235,7 +235,7 @@ TEST(ConsoleInput, ClosedInputReturnsAtOnce) {
     EXPECT_STREQ(line, "a");
 }
 
-TEST(ConsoleInput, CancelBeforeAReadHoldsUntilResumed) {
+TEST(ConsoleInput, HaltBeforeAReadHoldsUntilResumed) {
     Console console(80, 25);
     int requests = 0;
     QObject::connect(&console, &Console::RequestChar, [&] {
@@ -246,7 +246,7 @@ TEST(ConsoleInput, CancelBeforeAReadHoldsUntilResumed) {
 
     // A halt that lands before the program reaches its read: that read and
     // any later one return the old character without asking the window.
-    EXPECT_FALSE(console.cancelInput());
+    EXPECT_FALSE(console.haltInput());
     EXPECT_EQ(console.readChar(), 'r');
     char line[4] = {'o', 'l', 'd', 0};
     console.readLine(line, 4);
