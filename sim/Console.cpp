@@ -53,6 +53,7 @@ Console* Console::consoleByIndex(int wanted) {
 
 void Console::putChar(int c) {
     const auto b = static_cast<unsigned char>(c);
+    if (printSink && b != 0) printSink(static_cast<char>(b));
 
     // Wrapping is lazy: a cursor left past the last column or row is resolved
     // only when the next character arrives.

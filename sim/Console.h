@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 class HW;
 
@@ -47,6 +48,12 @@ public:
     bool isUpdatePending();
     // Emits ScreenUpdate whatever updatePending holds.
     void refreshScreen();
+
+    // A headless runner has no screen to look at: the sink receives every
+    // byte written through putChar, before the screen acts on it. Byte 0
+    // prints nothing and is not passed on. Set it while no program runs.
+    using PrintSink = std::function<void(char)>;
+    void setPrintSink(PrintSink sink) { printSink = std::move(sink); }
 
     // Hands the device block to the console window.
     void setDevice(HW* device);
@@ -115,4 +122,5 @@ private:
     bool inputCancelled = false;
     QSemaphore inputReady{0};
     HW* hw = nullptr;
+    PrintSink printSink;
 };

@@ -26,13 +26,31 @@ uint32_t Machine::fetchForDisplay()
 
 void Machine::runLoop()
 {
-    // The loop is compiled once for each delay-slot mode so that the pipeline
-    // step costs nothing extra; the mode only changes while the machine waits.
-    while (delayedBranches ? runCycles<1>() : runCycles<0>()) {
+    // The loop is compiled once for each delay-slot mode and step-limit state
+    // so that neither costs anything extra when unused; both only change while
+    // the machine waits.
+    for (;;) {
+        const bool changed = stepLimited
+                                 ? (delayedBranches ? runCycles<1, 1>() : runCycles<0, 1>())
+                                 : (delayedBranches ? runCycles<1, 0>() : runCycles<0, 0>());
+        if (!changed) return;
     }
 }
 
-template <int delayed>
+void Machine::setStepLimit(uint32_t count)
+{
+    stepLimitCount = cp0[Cp0Random] - count;
+    stepLimitReached = 0;
+    stepLimited = count != 0 ? 1 : 0;
+}
+
+void Machine::clearStepLimit()
+{
+    stepLimited = 0;
+    stepLimitReached = 0;
+}
+
+template <int delayed, int limited>
 bool Machine::runCycles()
 {
     const auto& table = decodeTable;
@@ -44,7 +62,7 @@ bool Machine::runCycles()
     int32_t valid = fetchValid;
     for (;;) {
         if (attention.load(std::memory_order_relaxed)) {
-            if (delayedBranches != delayed) return true;
+            if (delayedBranches != delayed || stepLimited != limited) return true;
             ir = fetchForDisplay();
             const bool resumed = resumedInOtherMode;
             resumedInOtherMode = false;
@@ -54,7 +72,7 @@ bool Machine::runCycles()
                 if (!resumed) {
                     pauseForFrontEnd();
                     gpr[0] = 0; // the front end may have written it while paused
-                    if (delayedBranches != delayed) {
+                    if (delayedBranches != delayed || stepLimited != limited) {
                         resumedInOtherMode = true;
                         return true;
                     }
@@ -102,6 +120,12 @@ bool Machine::runCycles()
         table[opcode ? primaryBase + opcode : specialBase + (ir & 63)](*this);
 
         --cp0[Cp0Random];
+        if (limited && cp0[Cp0Random] == stepLimitCount) {
+            stepLimitReached = 1;
+            stepLimited = 0;
+            setPauseRequested(1);
+            setAttention(1);
+        }
         gpr[0] = 0;
         address = advancePipeline<delayed>();
         valid = fetchValid;

@@ -85,7 +85,9 @@ uint32_t Machine::transferFile(std::FILE* file, uint32_t address, uint32_t count
     std::fseek(file, 0, SEEK_CUR);
     uint32_t total = 0;
     while (count > 0) {
-        uint8_t* bytes = memory->hostPointer(address);
+        // Reading into a buffer creates its pages like the program's stores do;
+        // writing out of memory that was never written reports it.
+        uint8_t* bytes = toMemory ? memory->writablePointer(address) : memory->hostPointer(address);
         if (bytes == nullptr) {
             if (isDevice(address)) reportError(UninitializedMemory, true);
             break;

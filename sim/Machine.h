@@ -89,6 +89,12 @@ public:
     void clearBreakpoints();
     void stepOver();
     void runUntilReturn();
+    // Pauses the machine once `count` more instructions have executed (0: no
+    // limit). Set only while the machine waits; stepLimitReached tells that
+    // the limit, not the program, made it pause.
+    void setStepLimit(uint32_t count);
+    void clearStepLimit();
+    bool getStepLimitReached() const { return stepLimitReached != 0; }
 
     // Exceptions, reports and interrupts.
     void raiseException(uint32_t code, bool asInterrupt = false);
@@ -148,6 +154,9 @@ public:
     // atomic byte compiles to a plain byte access but is a defined data exchange.
     std::atomic<uint8_t> attention{0};
     uint8_t returnWatch = 0;
+    uint8_t stepLimited = 0;
+    uint8_t stepLimitReached = 0;
+    uint32_t stepLimitCount = 0;
     std::atomic<uint8_t> pauseRequested{0};
     std::atomic<uint8_t> programEnded{0};
     MachineHost* thread = nullptr;
@@ -381,7 +390,7 @@ private:
     void construct();
     // Runs cycles in one delay-slot mode; true when the mode changed, false
     // when an instruction could not be fetched.
-    template <int delayed>
+    template <int delayed, int limited>
     bool runCycles();
     template <int delayed>
     uint32_t advancePipeline();

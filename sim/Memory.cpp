@@ -58,6 +58,12 @@ uint8_t* Memory::hostPointer(uint32_t address)
     return page ? page + (address & pageOffsetMask) : nullptr;
 }
 
+uint8_t* Memory::writablePointer(uint32_t address)
+{
+    if (classify(address) == AddressClass::Device) return nullptr;
+    return pageForWrite(address) + (address & pageOffsetMask);
+}
+
 uint8_t* Memory::pageForWrite(uint32_t address)
 {
     uint8_t** slot = slotFor(address);

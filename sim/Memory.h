@@ -39,6 +39,9 @@ public:
     bool isMapped(uint32_t address);
     // pageFor with report, plus the offset of the address within the page.
     uint8_t* hostPointer(uint32_t address);
+    // For services that fill a buffer: the byte's host address, creating its
+    // page like any store does. Null for the device window.
+    uint8_t* writablePointer(uint32_t address);
 
     uint32_t readWord(uint32_t address);
     uint16_t readHalf(uint32_t address);

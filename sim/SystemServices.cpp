@@ -252,10 +252,11 @@ void Machine::serviceReserved23() {}
 // not exist is reported and ends the copy.
 bool Machine::copyToMemory(uint32_t address, const char* bytes, uint32_t count) {
     while (count > 0) {
-        uint8_t* target = memory->hostPointer(address);
+        // A buffer the program reserved but never wrote (".space") has no page
+        // yet: filling it creates the page, as the program's own stores would.
+        uint8_t* target = memory->writablePointer(address);
         if (target == nullptr) {
-            if (Memory::classify(address) == Memory::AddressClass::Device)
-                reportError(UninitializedMemory, true);
+            reportError(UninitializedMemory, true);
             return false;
         }
         const uint32_t room = Memory::pageSize - (address & Memory::pageOffsetMask);

@@ -10,7 +10,11 @@
 // Runs a Qt Test object with the offscreen platform and with HOME and the XDG
 // folders inside a temporary folder, so that no test reads or writes the
 // user's real settings.
-#define VELMAR_GUI_TEST_MAIN(TestObject)                                                           \
+#define VELMAR_GUI_TEST_MAIN(TestObject) VELMAR_TEST_MAIN_WITH(TestObject, QGuiApplication)
+
+// The same with a given application class: QApplication for suites that
+// build widgets.
+#define VELMAR_TEST_MAIN_WITH(TestObject, Application)                                             \
     int main(int argc, char** argv) {                                                              \
         QTemporaryDir home;                                                                        \
         if (!home.isValid()) {                                                                     \
@@ -24,7 +28,7 @@
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));                    \
         qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));                      \
         QStandardPaths::setTestModeEnabled(true);                                                  \
-        QGuiApplication app(argc, argv);                                                           \
+        Application app(argc, argv);                                                               \
         QGuiApplication::setOrganizationName(QStringLiteral("VelmarTests"));                       \
         QGuiApplication::setApplicationName(QStringLiteral("Velmar"));                             \
         TestObject test;                                                                           \

@@ -260,3 +260,20 @@ TEST(ConsoleInput, HaltBeforeAReadHoldsUntilResumed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConsolePrintSink, ReceivesEveryPrintedByteAndTheScreenStillActs) {
+    Console console(80, 25);
+    std::string printed;
+    console.setPrintSink([&](char c) { printed.push_back(c); });
+    console.putText("ab\tc\n", 0);
+    console.putChar(0);
+    console.putChar(7);
+    console.putText(QString::fromLatin1("-12"));
+    EXPECT_EQ(printed, "ab\tc\n\a-12");
+    EXPECT_EQ(console.cellAt(8, 0), 'c');
+    EXPECT_EQ(console.cellAt(0, 1), '-');
+}
+
+} // namespace

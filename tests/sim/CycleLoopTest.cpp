@@ -350,3 +350,38 @@ TEST(RunUntilReturn, ACalleeReturningToTheWatchedFunctionDoesNotEndTheWatch)
 }
 
 } // namespace
+
+namespace {
+
+// An endless counting loop stops after exactly the allowed number of
+// instructions, in both delay-slot modes; a program that ends earlier is not
+// marked as stopped by the limit.
+TEST(StepLimit, PausesAfterExactlyTheAllowedInstructions)
+{
+    for (int delayed = 0; delayed <= 1; ++delayed) {
+        MachineRig rig;
+        rig.machine->setDelayedBranches(delayed);
+        rig.place(text, {enc::addiu(T0, T0, 1), enc::beq(0, 0, -2), enc::nop});
+        rig.machine->setStepLimit(1001);
+        ASSERT_TRUE(rig.run());
+        EXPECT_TRUE(rig.machine->getStepLimitReached());
+        EXPECT_EQ(rig.executed(), 1001u);
+        EXPECT_EQ(rig.machine->gpr[T0], delayed ? 334u : 501u); // the nop is a delay slot
+
+        // Without a limit the next Run goes on until something else stops it.
+        rig.machine->clearStepLimit();
+        rig.place(text + 12, {enc::break_(0)}, false);
+        rig.machine->memory->writeWord(text + 4, enc::beq(T0, T0, 1));
+        ASSERT_TRUE(rig.run());
+        EXPECT_FALSE(rig.machine->getStepLimitReached());
+    }
+
+    MachineRig rig;
+    rig.place(text, {enc::addiu(T0, T0, 1), enc::break_(0)});
+    rig.machine->setStepLimit(5);
+    ASSERT_TRUE(rig.run());
+    EXPECT_FALSE(rig.machine->getStepLimitReached());
+    EXPECT_EQ(rig.executed(), 2u);
+}
+
+} // namespace

@@ -216,15 +216,13 @@ TEST_F(FileServicesTest, TransfersAreSplitAtPageBoundaries) {
     call(16, 0);
     EXPECT_EQ(fileContents("big").toStdString(), pattern);
 
-    // Reading into memory whose third page does not exist stops there.
+    // Reading into memory whose pages do not exist yet creates them.
     ASSERT_EQ(open("big", 0), 0u);
     const uint32_t to = 0x10050F00;
-    m().memory->writeByte(to, 0);
-    m().memory->writeByte(0x10051000, 0);
     call(14, 0, to, 10000);
-    EXPECT_EQ(v0(), 0x100u + 0x1000u);
-    EXPECT_EQ(getBytes(to, 0x1100), pattern.substr(0, 0x1100));
-    EXPECT_TRUE(reported(UninitializedMemory, true));
+    EXPECT_EQ(v0(), 10000u);
+    EXPECT_EQ(getBytes(to, 10000), pattern);
+    EXPECT_TRUE(rig.host.errors.empty());
 }
 
 TEST_F(FileServicesTest, HandlesThatAreNotOpen) {

@@ -240,9 +240,20 @@ TEST_F(ServicesTest, ReadStringRefusesASizeBelowOne) {
     }
 }
 
-TEST_F(ServicesTest, ReadStringIntoAMissingPageIsReported) {
+TEST_F(ServicesTest, ReadStringIntoABufferWithoutAPageCreatesIt) {
+    // A buffer reserved with .space at the end of the data has no page yet.
     answer = "abc";
-    reg(Machine::RegA0) = 0x10050000;
+    reg(Machine::RegA0) = 0x10050FFE;
+    reg(Machine::RegA1) = 10;
+    callV0(8);
+    EXPECT_TRUE(rig.host.errors.empty());
+    EXPECT_EQ(reg(Machine::RegV0), 3u);
+    EXPECT_EQ(m().memory->readCString(0x10050FFE), "abc");
+}
+
+TEST_F(ServicesTest, ReadStringIntoTheDeviceWindowIsReported) {
+    answer = "abc";
+    reg(Machine::RegA0) = 0xA0001000;
     reg(Machine::RegA1) = 10;
     callV0(8);
     EXPECT_TRUE(reported(UninitializedMemory, true));
