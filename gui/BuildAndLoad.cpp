@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "Ibm437Codec.h"
+#include "MemoryPanel.h"
 #include "Paths.h"
 
 #include <QDir>
@@ -184,8 +185,10 @@ void GUI::loadObjectFile(const QString& path) {
     if (link->loadObject(path) == -1) return;
     objectLoaded = true;
     loadedObjectPath = path;
-    // The register header and the memory tables (bounded by the new heap
-    // break) are refreshed here once those panels exist.
+    // The new heap break bounds the Data and Heap views. Every register is
+    // refreshed, not only PC and INST: after a Reset the panels would
+    // otherwise show the values of the run before it.
+    memory->applyHeapBreak();
     updateRegisters();
     ui.menu(QStringLiteral("menu_Run"))->setEnabled(true);
     link->setCodeLoaded(true);

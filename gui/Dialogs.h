@@ -6,6 +6,9 @@
 
 class QWidget;
 
+// The three answers of the upgrade dialog.
+enum class UpgradeChoice { OpenBrowser, NoThanks, UseInstaller };
+
 // Every question the window puts to the user goes through this one layer:
 // message boxes, file dialogs, the text input dialog and the colour picker.
 // The program installs nothing and gets the real Qt dialogs; tests install
@@ -33,6 +36,10 @@ public:
                          const QString& initial, bool* ok) = 0;
     // An invalid colour means the picker was cancelled.
     virtual QColor color(const QColor& initial, QWidget* parent, const QString& title) = 0;
+    // The upgrade offer for a newer version; dontRemind tells whether the user
+    // ticked "don't remind me". Shows the real box unless overridden.
+    virtual UpgradeChoice upgrade(QWidget* parent, const QString& version, const QString& site,
+                                  bool* dontRemind);
 
     // The layer in use: the installed one, else the real dialogs.
     static Dialogs& current();

@@ -1,11 +1,17 @@
 #include "GUI.h"
 
 #include "AdfReader.h"
+#include "CodeEditor.h"
 #include "Dialogs.h"
 #include "GuiConsoleForm.h"
+#include "Highlighter.h"
 #include "Ibm437Codec.h"
+#include "Machine.h"
+#include "MemoryPanel.h"
+#include "MemoryTable.h"
 #include "PackedVersion.h"
 #include "Paths.h"
+#include "RegisterPanel.h"
 #include "SimThread.h"
 #include "Splitter.h"
 
@@ -19,7 +25,6 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -28,7 +33,6 @@
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -120,23 +124,27 @@ GUI::~GUI() {
 }
 
 void GUI::buildPanes() {
-    registerTabs = new QTabWidget(this);
-    registerTabs->setObjectName(QStringLiteral("registerTabs"));
-    for (const char* title : {"Integer", "Floating Point", "CoProc 0"}) {
-        auto* page = new QWidget(registerTabs);
-        registerTabs->addTab(page, tr(title));
-    }
+    Machine* machine = &link->machine();
+    registers = new RegisterPanel(this, machine);
+    registers->setObjectName(QStringLiteral("registerColumn"));
+    registerHeader = registers->headerFrame();
+    registerHeader->setFrameShape(QFrame::StyledPanel);
+    registerTabs = registers->tabWidget();
     registerTabs->setMinimumSize(490, 320);
 
     sourceTabs = new QTabWidget(this);
     sourceTabs->setObjectName(QStringLiteral("sourceTabs"));
-    editor = new QPlainTextEdit(sourceTabs);
+    editor = new CodeEditor(adf.get(), sourceTabs);
     editor->setObjectName(QStringLiteral("sourceEditor"));
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setPlaceholderText(tr("Open a source file, load an object file, or just type."));
+    editor->setCursorLineColor(prefs->cursorLineColor());
+    highlighter = new Highlighter(editor->document(), prefs.get(), adf.get());
     listing = new QPlainTextEdit(sourceTabs);
     listing->setObjectName(QStringLiteral("listingView"));
     listing->setReadOnly(true);
     listing->setLineWrapMode(QPlainTextEdit::NoWrap);
+    listing->setPlaceholderText(tr("Listing file will appear here after assembly."));
     // The current instruction is marked by selecting its address in green.
     QPalette listingPalette = listing->palette();
     listingPalette.setColor(QPalette::All, QPalette::Highlight, Qt::green);
@@ -151,35 +159,21 @@ void GUI::buildPanes() {
     messagesPane = new QTextEdit(this);
     messagesPane->setObjectName(QStringLiteral("messagesPane"));
     messagesPane->setReadOnly(true);
-    memoryTabs = new QTabWidget(memoryFrame);
-    memoryTabs->setObjectName(QStringLiteral("memoryTabs"));
-    memoryTabs->setTabShape(QTabWidget::Triangular);
-    for (const char* title : {"Text", "Data", "Heap", "Stack", "Kernel"})
-        memoryTabs->addTab(new QWidget(memoryTabs), tr(title));
+    // The window's own button frame moves the tables; the panel's stays
+    // hidden so that there is one set of buttons.
+    memory = new MemoryPanel(memoryFrame, machine);
+    memory->setObjectName(QStringLiteral("memoryPanel"));
+    memory->buttonFrame()->hide();
     auto* memoryRow = new QHBoxLayout(memoryFrame);
     memoryRow->addWidget(ui.memButtonFrame, 0);
-    memoryRow->addWidget(memoryTabs, 10);
-
-    registerHeader = new QFrame(this);
-    registerHeader->setObjectName(QStringLiteral("registerHeader"));
-    registerHeader->setFrameShape(QFrame::StyledPanel);
-    auto* headerRow = new QHBoxLayout(registerHeader);
-    for (const char* field : {"PC", "INST", "Hi", "Lo"})
-        headerRow->addWidget(new QLabel(tr(field)));
-
-    registerColumn = new QWidget(this);
-    registerColumn->setObjectName(QStringLiteral("registerColumn"));
-    auto* column = new QVBoxLayout(registerColumn);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(registerHeader);
-    column->addWidget(registerTabs);
+    memoryRow->addWidget(memory, 10);
 }
 
 void GUI::buildSplitters() {
     hTopSplitter = new Splitter(Qt::Horizontal);
     hTopSplitter->setObjectName(QStringLiteral("hTopSplitter"));
     hTopSplitter->addWidget(sourceTabs);
-    hTopSplitter->addWidget(registerColumn);
+    hTopSplitter->addWidget(registers);
     hTopSplitter->setCollapsible(0, false);
     hTopSplitter->setCollapsible(1, true);
     hTopSplitter->setStretchFactor(0, 5);
@@ -282,6 +276,7 @@ void GUI::zoomFont(int step) {
     setFont(zoomed);
     setTabStops();
     registerTabs->setMinimumSize(size * 25 + 130, size * 18 + 30);
+    memory->resizeToFont();
 }
 
 void GUI::setTabStops() {
@@ -417,6 +412,28 @@ void GUI::on_action_About_triggered() {
 
 void GUI::on_actionAbout_Qt_triggered() {
     Dialogs::current().aboutQt(this, tr(" Velmar "));
+}
+
+// ---------------------------------------------------------------------------
+// Memory buttons
+
+void GUI::on_UpTopButton_clicked() {
+    memory->moveCurrent(MemoryTable::home);
+}
+void GUI::on_UpBiglButton_clicked() {
+    memory->moveCurrent(-MemoryTable::bigStep);
+}
+void GUI::on_UpButton_clicked() {
+    memory->moveCurrent(-MemoryTable::bytesPerRow);
+}
+void GUI::on_DownButton_clicked() {
+    memory->moveCurrent(MemoryTable::bytesPerRow);
+}
+void GUI::on_DownBigButton_clicked() {
+    memory->moveCurrent(MemoryTable::bigStep);
+}
+void GUI::on_DownBotButton_clicked() {
+    memory->moveCurrent(MemoryTable::end);
 }
 
 // ---------------------------------------------------------------------------
@@ -608,6 +625,8 @@ void GUI::clearSource() {
     link->setProgramName(QString::fromLatin1(newSourceName));
     updateWindowTitle();
     link->clearMachine();
+    // The panels show the emptied machine, not the program that was there.
+    updateRegisters();
 }
 
 void GUI::on_action_Open_triggered() {

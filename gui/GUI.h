@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeEditor.h"
 #include "ErrorCode.h"
 #include "GuiForm.h"
 #include "Preferences.h"
@@ -13,6 +14,9 @@
 
 class AdfReader;
 class GuiConsoleForm;
+class Highlighter;
+class MemoryPanel;
+class RegisterPanel;
 class Console;
 class HW;
 class QAction;
@@ -50,7 +54,10 @@ public:
     // The parts that the commands work on.
     Ui& form() { return ui; }
     QAction* action(const QString& objectName) const { return ui.action(objectName); }
-    QPlainTextEdit* sourceEditor() const { return editor; }
+    CodeEditor* sourceEditor() const { return editor; }
+    Highlighter* sourceHighlighter() const { return highlighter; }
+    RegisterPanel* registerPanel() const { return registers; }
+    MemoryPanel* memoryPanel() const { return memory; }
     QPlainTextEdit* listingView() const { return listing; }
     QTextEdit* messages() const { return messagesPane; }
     GuiConsoleForm* consoleForm() const { return consoleWindow; }
@@ -159,6 +166,14 @@ public slots:
     void on_action_About_triggered();
     void on_actionAbout_Qt_triggered();
 
+    // The memory button frame moves the table of the current memory tab.
+    void on_UpTopButton_clicked();
+    void on_UpBiglButton_clicked();
+    void on_UpButton_clicked();
+    void on_DownButton_clicked();
+    void on_DownBigButton_clicked();
+    void on_DownBotButton_clicked();
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -185,13 +200,15 @@ private:
     std::unique_ptr<SimulationLink> link;
 
     QTabWidget* sourceTabs = nullptr;
-    QPlainTextEdit* editor = nullptr;
+    CodeEditor* editor = nullptr;
+    Highlighter* highlighter = nullptr;
     QPlainTextEdit* listing = nullptr;
-    QWidget* registerColumn = nullptr;
+    // The register column: the header frame above the register tabs.
+    RegisterPanel* registers = nullptr;
     QFrame* registerHeader = nullptr;
     QTabWidget* registerTabs = nullptr;
     QFrame* memoryFrame = nullptr;
-    QTabWidget* memoryTabs = nullptr;
+    MemoryPanel* memory = nullptr;
     QTextEdit* messagesPane = nullptr;
     Splitter* hTopSplitter = nullptr;
     Splitter* hBottomSplitter = nullptr;

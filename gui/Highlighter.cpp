@@ -3,6 +3,9 @@
 #include "Preferences.h"
 #include "Tokenizer.h"
 
+#include <QSignalBlocker>
+#include <QTextDocument>
+
 Highlighter::Highlighter(QTextDocument* document, Preferences* preferences, const AdfReader* adf)
     : QSyntaxHighlighter(document), preferences(preferences), adf(adf),
       formats(preferences ? preferences->displayFormats() : defaultDisplayFormats()) {
@@ -33,7 +36,7 @@ void Highlighter::setFormatColor(TType kind, const QColor& color) {
     if (!isKind(kind) || !color.isValid()) return;
     formats[kind].color = Rgb{color.red(), color.green(), color.blue()};
     buildFormat(kind);
-    rehighlight();
+    recolour();
     if (preferences) preferences->setFormatColor(kind, color);
 }
 
@@ -41,7 +44,7 @@ void Highlighter::setFormatBold(TType kind, bool bold) {
     if (!isKind(kind)) return;
     formats[kind].bold = bold;
     buildFormat(kind);
-    rehighlight();
+    recolour();
     if (preferences) preferences->setFormatBold(kind, bold);
 }
 
@@ -49,8 +52,19 @@ void Highlighter::setFormatItalic(TType kind, bool isItalic) {
     if (!isKind(kind)) return;
     formats[kind].italic = isItalic;
     buildFormat(kind);
-    rehighlight();
+    recolour();
     if (preferences) preferences->setFormatItalic(kind, isItalic);
+}
+
+// A re-highlight changes only formats, yet the document reports it as a
+// change of its contents, and the editor passes that on as textChanged(): the
+// window would take a new colour for an edit of the source. The document's
+// signals are held back meanwhile; the layout repaints without them.
+void Highlighter::recolour() {
+    QTextDocument* text = document();
+    if (!text) return;
+    const QSignalBlocker quiet(text);
+    rehighlight();
 }
 
 void Highlighter::highlightBlock(const QString& text) {

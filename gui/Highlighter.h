@@ -36,6 +36,8 @@ protected:
 private:
     static bool isKind(int kind) { return kind >= 0 && kind < tokenKindCount; }
     void buildFormat(int kind);
+    // Re-highlights the whole document without reporting it as an edit.
+    void recolour();
 
     Preferences* preferences;
     const AdfReader* adf;

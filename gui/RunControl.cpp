@@ -5,7 +5,9 @@
 #include "Dialogs.h"
 #include "GuiConsoleForm.h"
 #include "Machine.h"
+#include "MemoryPanel.h"
 #include "Paths.h"
+#include "RegisterPanel.h"
 #include "RunCommands.h"
 
 #include <QApplication>
@@ -96,7 +98,12 @@ void GUI::deactivatePeriodicRefresh() {
 }
 
 void GUI::updateRegisters() {
-    // The register and memory panels refresh here once they exist.
+    // While the machine runs this reads registers and memory as the program
+    // changes them: a field may show a value one instruction old, and pages
+    // only ever appear (zero-filled) while it runs. Pages are freed and
+    // objects loaded only once the thread waits for its permit.
+    registers->refresh();
+    memory->refresh();
     if (link->pauseRequested()) markListingLine(link->machine().pc());
 }
 

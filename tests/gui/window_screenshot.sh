@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts Velmar under a virtual X server on a small program that was built
 # beforehand, takes a screenshot of the screen and checks that the window
-# painted (a blank screen has a single colour).
+# painted (a blank screen has a single colour). With xdotool at hand it then
+# steps twice (F10), brings the source to the front and rests the mouse on a
+# mnemonic, so that the final screenshot shows the register tabs with changed
+# values, the memory panel, the highlighted source and the mnemonic's tooltip.
 #
 # Usage: window_screenshot.sh BUILD_DIR [OUTPUT.png]
 # Exits 77 (skipped) when the X server or the screenshot tools are missing.
@@ -16,8 +19,9 @@ for tool in Xvfb import identify; do
         exit 77
     fi
 done
-for program in Velmar2/gui/bin/Velmar Velmar2/asm/Assembler; do
-    [[ -x "$build/$program" ]] || { echo "missing $build/$program: build it first"; exit 1; }
+for program in Velmar2/gui/bin/Velmar Velmar2/asm/Assembler Velmar2/asm/Mips1.adf \
+    Velmar2/asm/Mips2.adf; do
+    [[ -e "$build/$program" ]] || { echo "missing $build/$program: build it first"; exit 1; }
 done
 
 work="$(mktemp -d)"
@@ -37,39 +41,21 @@ mkdir -p "$work/Velmar2/gui/bin" "$work/Velmar2/asm" "$work/home/data/Velmar" "$
 cp "$build/Velmar2/gui/bin/Velmar" "$work/Velmar2/gui/bin/"
 cp "$build/Velmar2/asm/Assembler" "$work/Velmar2/asm/"
 asm="$work/Velmar2/asm"
-if [[ -f "$build/Velmar2/asm/Mips1.adf" ]]; then
-    cp "$build/Velmar2/asm/Mips1.adf" "$asm/"
-else
-    # Enough of the instruction set for the program below.
-    cat > "$asm/Mips1.adf" <<'ADF'
-  comment #
-  label :
-PC define 4194304
-$0 define 0
-$zero define 0
-$t0 define 8
-$t1 define 9
-$ra define 31
-R format 6,5,5,5,5,6
-I format 6,5,5,16
-.text pseudo section,0,text,0x00400000
-.globl pseudo external
-addi opcode I,3,rt,rs,imm 8 rs rt imm # add immediate
-jr opcode R,1,rs 0 rs 0 0 0 8 # jump register
-ADF
-fi
-if [[ -f "$build/Velmar2/asm/Mips2.adf" ]]; then
-    cp "$build/Velmar2/asm/Mips2.adf" "$asm/"
-else
-    cp "$asm/Mips1.adf" "$asm/Mips2.adf"
-fi
+# The shipped architecture files: the program below uses more of the
+# instruction set than a small stand-in would know.
+cp "$build/Velmar2/asm/Mips1.adf" "$build/Velmar2/asm/Mips2.adf" "$asm/"
 
 cat > "$work/src/sum.asm" <<'SRC'
-# Adds two small numbers and returns.
+# Adds two small numbers, prints the sum and returns.
+	.data
+title:	.asciiz "sum = "
 	.text
 	.globl main
 main:	addi $t0,$zero,5	# first number
-	addi $t1,$t0,7		# plus seven
+	add $t1,$t0,0x7		# plus seven
+	add $a0,$t0,$t1
+	li $v0,1		# print the integer
+	syscall
 	jr $ra
 SRC
 (cd "$work/src" && "$asm/Assembler" -W "$work/src/sum.asm" >/dev/null 2>&1) || true
@@ -110,5 +96,47 @@ echo "screenshot: $out ($colours colours)"
 if ((colours <= 50)); then
     echo "the window did not paint"
     cat "$work/velmar.log"
+    exit 1
+fi
+
+# The interactive part needs xdotool; without it the first screenshot stands.
+if ! command -v xdotool >/dev/null; then
+    echo "xdotool is not installed: no steps and no tooltip in the screenshot"
+    exit 0
+fi
+export DISPLAY="$display"
+window="$(xdotool search --onlyvisible --pid "$velmar" | head -n1)"
+[[ -n "$window" ]] || { echo "no visible Velmar window"; exit 1; }
+xdotool windowfocus --sync "$window"
+# Two steps: the first instructions change $t0 and $t1, shown in red.
+xdotool key F10
+sleep 0.5
+xdotool key F10
+sleep 0.5
+# An Edit command brings the source in front of the listing; undo with
+# nothing to undo changes nothing else.
+xdotool key ctrl+z
+sleep 0.5
+
+# Rest the mouse on the "add" of line 7 until its tooltip appears. The window
+# sits at the top left of a screen without window manager; the offsets follow
+# the layout at the default font size.
+read -r wx wy < <(xdotool getwindowgeometry --shell "$window" |
+    awk -F= '$1=="X"{x=$2} $1=="Y"{y=$2} END{print x, y}')
+tooltip=0
+for attempt in $(seq 10); do
+    xdotool mousemove $((wx + 120 + attempt)) $((wy + 192))
+    sleep 0.2
+    xdotool mousemove $((wx + 130)) $((wy + 193))
+    sleep 0.8
+    if (($(xdotool search --onlyvisible --pid "$velmar" | wc -l) > 1)); then
+        tooltip=1
+        break
+    fi
+done
+import -display "$display" -window root "$out"
+echo "screenshot after two steps: $out (tooltip shown: $tooltip)"
+if ((tooltip == 0)); then
+    echo "no tooltip appeared over the source"
     exit 1
 fi
