@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -81,7 +82,15 @@ void defineOpcode(const std::vector<char*>& fields) {
 
     std::vector<std::string> names;
     std::vector<opcode::Operand> operands;
+    // The count is only believed as far as the list goes: a count of two
+    // billion must not read two billion empty names.
+    const std::size_t listLength = std::strlen(list);
     for (int i = 0; i < operandCount; ++i) {
+        if (position >= listLength) {
+            std::fprintf(stderr, "opcode %s names fewer than %d operands\n", fields[0],
+                         operandCount);
+            break;
+        }
         opcode::Operand operand;
         operand.separator = nextOperand(list, position, item);
         names.push_back(item);
@@ -186,7 +195,9 @@ void defineMacro(const char* name, const char* parameterList, std::istream& in) 
 void readArchitecture(const std::string& directory, const std::string& fileName) {
     const std::string path = joinPath(directory, fileName);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream here but reads nothing: it is no file either.
+    std::error_code ignored;
+    if (!in || std::filesystem::is_directory(path, ignored)) {
         listing->adfOpenFailed(path);
         return;
     }

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -582,7 +583,9 @@ void GUI::saveSourceFile(const QString& path) {
     // leave that backup alone.
     const QString backup = path + QLatin1Char('~');
     if (QFileInfo::exists(path) && !QFileInfo::exists(backup)) QFile::rename(path, backup);
-    QFile file(path);
+    // Written beside the file and moved over it only when complete: a write
+    // that fails (a full disk, a folder gone) leaves the last saved content.
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         log(tr("Couldn't Open File"));
         return;
@@ -590,11 +593,10 @@ void GUI::saveSourceFile(const QString& path) {
     const QString text = editor->toPlainText();
     IBM437* codec = ibm437Codec();
     const QByteArray bytes = codec->fromUnicode(text);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         log(tr("Couldn't Write File %1").arg(path));
         return;
     }
-    file.close();
     if (!codec->canEncode(text))
         log(tr("Characters outside code page 437 were saved as blanks in %1").arg(path));
     sourceModified = false;

@@ -143,9 +143,15 @@ void Console::scrollUp(int n) {
     data[bufferSize - 1] = '\0';
 }
 
-char Console::readChar() {
-    if (inputClosed.load()) return replyChar;
+bool Console::beginRead() {
+    QMutexLocker locker(&inputLock);
+    if (inputClosed.load() || inputCancelled) return false;
     inputWaiting.store(true);
+    return true;
+}
+
+char Console::readChar() {
+    if (!beginRead()) return replyChar;
     emit RequestChar();
     inputReady.acquire();
     inputWaiting.store(false);
@@ -153,8 +159,7 @@ char Console::readChar() {
 }
 
 void Console::readLine(char* buffer, int size) {
-    if (buffer == nullptr || size <= 0 || inputClosed.load()) return;
-    inputWaiting.store(true);
+    if (buffer == nullptr || size <= 0 || !beginRead()) return;
     emit RequestLine(buffer, size);
     inputReady.acquire();
     inputWaiting.store(false);
@@ -202,6 +207,17 @@ bool Console::completeInput() {
     if (!inputWaiting.exchange(false)) return false;
     inputReady.release();
     return true;
+}
+
+bool Console::haltInput() {
+    QMutexLocker locker(&inputLock);
+    inputCancelled = true;
+    return completeInput();
+}
+
+void Console::resumeInput() {
+    QMutexLocker locker(&inputLock);
+    inputCancelled = false;
 }
 
 void Console::closeInput() {

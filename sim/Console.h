@@ -65,8 +65,16 @@ public:
     bool deliverChar(char c);
     // Line mode: the caller has written the line into the reader's buffer.
     bool completeInput();
-    // Halt or Reset: wake the reader, which returns what it already holds.
+    // The window leaves its input mode: wake the reader, which returns what
+    // it already holds.
     bool cancelInput() { return completeInput(); }
+    // Halt or Reset: the same, and until resumeInput every read the program
+    // starts returns at once as well: a halt that falls just before a read,
+    // or a permit left over from earlier commands, must not leave the halted
+    // machine blocked in a read.
+    bool haltInput();
+    // A command that resumes the machine: reads wait for the window again.
+    void resumeInput();
     // Shutdown: wake the reader and make every later read return at once.
     void closeInput();
     bool isInputWaiting() const { return inputWaiting.load(); }
@@ -92,6 +100,8 @@ signals:
     void RingBell();
 
 private:
+    // Marks a read as waiting; false when input is cancelled or closed.
+    bool beginRead();
     int cellOffset(int column, int row) const { return row * (columns + 1) + column; }
 
     int index = -1;
@@ -106,6 +116,10 @@ private:
     int rows;
     bool updatePending = false;
     QMutex mutex;
+    // Guards the step from "no read waits" to "a read waits" against a
+    // cancel arriving in between.
+    QMutex inputLock;
+    bool inputCancelled = false;
     QSemaphore inputReady{0};
     HW* hw = nullptr;
     PrintSink printSink;

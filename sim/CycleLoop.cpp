@@ -89,7 +89,12 @@ bool Machine::runCycles()
                 valid = fetchValid;
                 continue;
             } else {
-                attention.store(0, std::memory_order_relaxed);
+                // A halt may set its flags between the test above and this
+                // clear; the exchange orders the clear before a second look,
+                // so the request is either seen here or keeps attention set.
+                attention.exchange(0, std::memory_order_acq_rel);
+                if (getProgramEnded() || getPauseRequested())
+                    attention.store(1, std::memory_order_relaxed);
             }
             address = pcPipe[0];
             valid = fetchValid;

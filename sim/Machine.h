@@ -63,7 +63,9 @@ public:
     uint8_t getPauseRequested() const { return pauseRequested.load(std::memory_order_relaxed); }
     void setPauseRequested(uint8_t on) { pauseRequested.store(on, std::memory_order_relaxed); }
     uint8_t getAttention() const { return attention.load(std::memory_order_relaxed); }
-    void setAttention(uint8_t on) { attention.store(on, std::memory_order_relaxed); }
+    // Release: the flags a command set before it are seen by the loop that
+    // takes attention back.
+    void setAttention(uint8_t on) { attention.store(on, std::memory_order_release); }
     uint8_t getProgramEnded() const { return programEnded.load(std::memory_order_relaxed); }
     void setProgramEnded(uint8_t on) { programEnded.store(on, std::memory_order_relaxed); }
     uint32_t getRunResult() const { return runResult; }

@@ -166,9 +166,21 @@ void Memory::setBreak(uint32_t newBreak)
 
 void Memory::freePages()
 {
+    // Most slots are empty: skipping them keeps a reset cheap.
     for (uint32_t slot = 0; slot < tableSlots; ++slot) {
+        if (userPages[slot] == nullptr) continue;
         deletePage(userPages[slot]);
         userPages[slot] = nullptr;
+    }
+}
+
+void Memory::freeKernelPages()
+{
+    uint8_t** table = kernelPages();
+    for (uint32_t slot = 0; slot < tableSlots; ++slot) {
+        if (table[slot] == nullptr) continue;
+        deletePage(table[slot]);
+        table[slot] = nullptr;
     }
 }
 

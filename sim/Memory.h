@@ -59,6 +59,10 @@ public:
 
     // Frees every user page; kernel pages are shared and stay.
     void freeAll();
+    // Frees the kernel pages of the process, for tools that run many unrelated
+    // programs in one process. No machine may run meanwhile, and each machine
+    // must look its next fetch up again (freeAll does that).
+    static void freeKernelPages();
 
     HW& device() { return *deviceBlock; }
     Machine& owner() { return machine; }

@@ -11,8 +11,15 @@ RunCommands::RunCommands(SimThread& thread)
 RunCommands::RunCommands(Machine& target, Console* targetConsole, std::function<void()> release)
     : machine(target), console(targetConsole), releasePermit(std::move(release)) {}
 
+void RunCommands::resumeInput() {
+    Console* reading = machine.getConsole();
+    if (reading != nullptr) reading->resumeInput();
+    if (console != nullptr && console != reading) console->resumeInput();
+}
+
 RunCommands::Outcome RunCommands::run() {
     if (!machine.getCodeLoaded()) return {};
+    resumeInput();
     machine.setPauseRequested(0);
     machine.setProgramEnded(0);
     releasePermit();
@@ -21,6 +28,7 @@ RunCommands::Outcome RunCommands::run() {
 
 RunCommands::Outcome RunCommands::step() {
     if (!machine.getCodeLoaded()) return {};
+    resumeInput();
     const bool wasRunning = machine.getPauseRequested() == 0;
     // Flags first: the woken thread must see them.
     machine.setPauseRequested(1);
@@ -31,6 +39,7 @@ RunCommands::Outcome RunCommands::step() {
 
 RunCommands::Outcome RunCommands::stepOver() {
     if (!machine.getCodeLoaded()) return {};
+    resumeInput();
     machine.stepOver();
     releasePermit();
     return {true, false, false};
@@ -38,6 +47,7 @@ RunCommands::Outcome RunCommands::stepOver() {
 
 RunCommands::Outcome RunCommands::runUntilReturn() {
     if (!machine.getCodeLoaded()) return {};
+    resumeInput();
     machine.runUntilReturn();
     releasePermit();
     return {true, true, false};
@@ -48,8 +58,8 @@ void RunCommands::haltMachine() {
     machine.setAttention(1);
     // A select-console service may have moved the machine to another console.
     Console* reading = machine.getConsole();
-    if (reading != nullptr) reading->cancelInput();
-    if (console != nullptr && console != reading) console->cancelInput();
+    if (reading != nullptr) reading->haltInput();
+    if (console != nullptr && console != reading) console->haltInput();
 }
 
 void RunCommands::resetFlags() {

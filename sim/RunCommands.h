@@ -29,13 +29,15 @@ public:
     Outcome runUntilReturn();
 
     // Pauses the machine at its next instruction without releasing a permit,
-    // and wakes a read service waiting for console input.
+    // and cancels console input until the next command that resumes it.
     void haltMachine();
     // The flag part of Reset: the same as a halt, before the program is loaded
     // again.
     void resetFlags();
 
 private:
+    void resumeInput();
+
     Machine& machine;
     Console* console;
     std::function<void()> releasePermit;

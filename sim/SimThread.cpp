@@ -32,6 +32,10 @@ SimThread::SimThread(QObject* parent, QObject* consoleFormReceiver) : QThread(pa
 SimThread::~SimThread() {
     shutdown();
     wait();
+    // The thread's last act is a locked section of run(): taking the lock
+    // once more orders everything it did before the machine goes, in terms
+    // that race checkers see (QThread::wait itself is opaque to them).
+    { QMutexLocker locker(&pauseLock); }
     SimThread* self = this;
     currentSimThread.compare_exchange_strong(self, nullptr);
     // The machine goes before the console it points to.

@@ -56,6 +56,16 @@ TEST(Architecture, OpcodeKeysConstantsAndFieldBinding) {
     EXPECT_EQ(symbols.find("$t2")->value(), 10);
 }
 
+// Found by fuzzing: a huge operand count used to read that many empty names.
+TEST(Architecture, OperandCountBeyondTheListStopsAtItsEnd) {
+    InProcess state;
+    state.loadArchitecture(std::string(asmtest::smallArchitecture) +
+                           "big opcode R,2000000000,rd,rs 0 rs 0 rd 0 0x20\n");
+    const opcode* big = findOpcode("bigrr");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->operands.size(), 2u);
+}
+
 TEST(Architecture, FormatMasksShiftsAndWidth) {
     InProcess state;
     state.loadArchitecture(

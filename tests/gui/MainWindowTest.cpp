@@ -97,6 +97,7 @@ private slots:
     void titleFollowsNameAndModifiedFlag();
     void unreadableSourceIsReportedAndChangesNothing();
     void saveKeepsTheFirstBackupAndWritesCodePage437();
+    void saveIntoAVanishedFolderKeepsTheChanges();
     void saveAsAddsTheSuffix_data();
     void saveAsAddsTheSuffix();
     void confirmDiscardAnswers_data();
@@ -204,6 +205,22 @@ void MainWindowTest::unreadableSourceIsReportedAndChangesNothing() {
     QVERIFY(gui->messages().contains("Couldn't Open File"));
     QCOMPARE(gui->source(), QString("kept"));
     QVERIFY((*gui)->isSourceModified());
+}
+
+void MainWindowTest::saveIntoAVanishedFolderKeepsTheChanges() {
+    const QString folder = install->work("gone");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/prog.asm";
+    QVERIFY(writeFile(path, "first\n"));
+    (*gui)->openSource(path);
+    QVERIFY(QDir(folder).removeRecursively());
+
+    (*gui)->sourceEditor()->setPlainText("changed");
+    (*gui)->action("action_Save")->trigger();
+    QVERIFY(gui->messages().contains("Couldn't Open File"));
+    QVERIFY((*gui)->isSourceModified());
+    QCOMPARE(gui->source(), QString("changed"));
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void MainWindowTest::saveKeepsTheFirstBackupAndWritesCodePage437() {

@@ -235,6 +235,30 @@ TEST(ConsoleInput, ClosedInputReturnsAtOnce) {
     EXPECT_STREQ(line, "a");
 }
 
+TEST(ConsoleInput, HaltBeforeAReadHoldsUntilResumed) {
+    Console console(80, 25);
+    int requests = 0;
+    QObject::connect(&console, &Console::RequestChar, [&] {
+        ++requests;
+        EXPECT_TRUE(console.deliverChar('r'));
+    });
+    EXPECT_EQ(console.readChar(), 'r');
+
+    // A halt that lands before the program reaches its read: that read and
+    // any later one return the old character without asking the window.
+    EXPECT_FALSE(console.haltInput());
+    EXPECT_EQ(console.readChar(), 'r');
+    char line[4] = {'o', 'l', 'd', 0};
+    console.readLine(line, 4);
+    EXPECT_STREQ(line, "old");
+    EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(console.isInputWaiting());
+
+    console.resumeInput();
+    EXPECT_EQ(console.readChar(), 'r');
+    EXPECT_EQ(requests, 2);
+}
+
 } // namespace
 
 namespace {
