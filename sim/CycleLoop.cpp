@@ -55,13 +55,16 @@ bool Machine::runCycles()
 {
     const auto& table = decodeTable;
     gpr[0] = 0;
-    // PC and the fast-fetch shift register are carried from one cycle to the
-    // next in locals; the fields are always written back before anything else
-    // can look at them.
+    // PC, the fast-fetch shift register and the fetch pointer are carried
+    // from one cycle to the next in locals. Only the loop itself reads the
+    // fetch pointer: it is written back before anything else can run, and an
+    // instruction that moves PC clears a bit of the shift register instead.
     uint32_t address = pcPipe[0];
     int32_t valid = fetchValid;
+    const uint32_t* next = fetchPointer;
     for (;;) {
-        if (attention.load(std::memory_order_relaxed)) {
+        if (__builtin_expect(attention.load(std::memory_order_relaxed) != 0, 0)) {
+            fetchPointer = next;
             if (delayedBranches != delayed || stepLimited != limited) return true;
             ir = fetchForDisplay();
             const bool resumed = resumedInOtherMode;
@@ -98,31 +101,35 @@ bool Machine::runCycles()
             }
             address = pcPipe[0];
             valid = fetchValid;
+            next = fetchPointer;
         }
 
         // Sequential fetches within a page read through the fetch pointer. A PC
         // that is not word aligned (after a JALR) fetches its containing word and
         // always looks up its page when it reaches a page's first word.
         const uint32_t* word;
-        if ((valid & 1) && (address & 0xFFC)) {
-            word = fetchPointer;
+        if (__builtin_expect((valid & 1) && (address & 0xFFC), 1)) {
+            word = next;
         } else {
             // Taken branches land here: the lookup is inlined. The device window
             // never has a page, so it fails here like unmapped memory.
             const uint8_t* page = memory->peekPage(address);
             if (!page) {
+                fetchPointer = next;
                 reportError(UninitializedMemory, true);
                 return false;
             }
             word = reinterpret_cast<const uint32_t*>(page + (address & 0xFFC));
         }
         ir = *word;
-        fetchPointer = word + 1;
+        next = word + 1;
 
         // SPECIAL is dispatched here rather than through its escape entry: the
         // same table entry, one call fewer on the commonest instructions.
         const uint32_t opcode = ir >> 26;
-        table[opcode ? primaryBase + opcode : specialBase + (ir & 63)](*this);
+        uint32_t entry = primaryBase + opcode;
+        if (opcode == 0) entry = specialBase + (ir & 63);
+        table[entry](*this);
 
         --cp0[Cp0Random];
         if (limited && cp0[Cp0Random] == stepLimitCount) {
