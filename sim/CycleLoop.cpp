@@ -50,6 +50,48 @@ void Machine::clearStepLimit()
     stepLimitReached = 0;
 }
 
+// Everything the loop does when the attention byte is set: leave for the
+// other delay-slot mode or step-limit state, pause for the front end, take an
+// interrupt, or clear the byte. Kept out of line so that the loop's own
+// cycle stays small.
+template <int delayed, int limited>
+Machine::Attended Machine::attend()
+{
+    if (delayedBranches != delayed || stepLimited != limited) return Attended::LeaveLoop;
+    ir = fetchForDisplay();
+    const bool resumed = resumedInOtherMode;
+    resumedInOtherMode = false;
+    if (getProgramEnded() || getPauseRequested()) {
+        // A pause that ended in the other mode has taken its permit: this loop
+        // goes on without waiting for another.
+        if (!resumed) {
+            pauseForFrontEnd();
+            gpr[0] = 0; // the front end may have written it while paused
+            if (delayedBranches != delayed || stepLimited != limited) {
+                resumedInOtherMode = true;
+                return Attended::LeaveLoop;
+            }
+        }
+    } else if (interruptPending && (cp0[Cp0Status] & 1)) {
+        if (kernelHandlesExceptions)
+            raiseException(ExcInterrupt);
+        else
+            takeInterrupt();
+        interruptPending = ((cp0[Cp0Cause] & cp0[Cp0Status] & 0xFF00) != 0);
+        // The handler's first instruction is the next one executed: move the
+        // pipeline on without executing the instruction at PC.
+        advancePipeline<delayed>();
+        return Attended::SkipCycle;
+    } else {
+        // A halt may set its flags between the test above and this clear; the
+        // exchange orders the clear before a second look, so the request is
+        // either seen here or keeps attention set.
+        attention.exchange(0, std::memory_order_acq_rel);
+        if (getProgramEnded() || getPauseRequested()) attention.store(1, std::memory_order_relaxed);
+    }
+    return Attended::RunCycle;
+}
+
 template <int delayed, int limited>
 bool Machine::runCycles()
 {
@@ -65,43 +107,12 @@ bool Machine::runCycles()
     for (;;) {
         if (__builtin_expect(attention.load(std::memory_order_relaxed) != 0, 0)) {
             fetchPointer = next;
-            if (delayedBranches != delayed || stepLimited != limited) return true;
-            ir = fetchForDisplay();
-            const bool resumed = resumedInOtherMode;
-            resumedInOtherMode = false;
-            if (getProgramEnded() || getPauseRequested()) {
-                // A pause that ended in the other mode has taken its permit:
-                // this loop goes on without waiting for another.
-                if (!resumed) {
-                    pauseForFrontEnd();
-                    gpr[0] = 0; // the front end may have written it while paused
-                    if (delayedBranches != delayed || stepLimited != limited) {
-                        resumedInOtherMode = true;
-                        return true;
-                    }
-                }
-            } else if (interruptPending && (cp0[Cp0Status] & 1)) {
-                if (kernelHandlesExceptions)
-                    raiseException(ExcInterrupt);
-                else
-                    takeInterrupt();
-                interruptPending = ((cp0[Cp0Cause] & cp0[Cp0Status] & 0xFF00) != 0);
-                // The handler's first instruction is the next one executed: move
-                // the pipeline on without executing the instruction at PC.
-                address = advancePipeline<delayed>();
-                valid = fetchValid;
-                continue;
-            } else {
-                // A halt may set its flags between the test above and this
-                // clear; the exchange orders the clear before a second look,
-                // so the request is either seen here or keeps attention set.
-                attention.exchange(0, std::memory_order_acq_rel);
-                if (getProgramEnded() || getPauseRequested())
-                    attention.store(1, std::memory_order_relaxed);
-            }
+            const Attended attended = attend<delayed, limited>();
+            if (attended == Attended::LeaveLoop) return true;
             address = pcPipe[0];
             valid = fetchValid;
             next = fetchPointer;
+            if (attended == Attended::SkipCycle) continue;
         }
 
         // Sequential fetches within a page read through the fetch pointer. A PC
