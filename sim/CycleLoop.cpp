@@ -95,7 +95,10 @@ Machine::Attended Machine::attend()
 template <int delayed, int limited>
 bool Machine::runCycles()
 {
-    const auto& table = decodeTable;
+    // The table's address stays in a register for the whole loop rather than
+    // being formed again at every dispatch.
+    const Operation* table = decodeTable.data();
+    asm("" : "+r"(table));
     gpr[0] = 0;
     // PC, the fast-fetch shift register and the fetch pointer are carried
     // from one cycle to the next in locals. Only the loop itself reads the
@@ -136,11 +139,14 @@ bool Machine::runCycles()
         next = word + 1;
 
         // SPECIAL is dispatched here rather than through its escape entry: the
-        // same table entry, one call fewer on the commonest instructions.
+        // same table entry, one call fewer on the commonest instructions. The
+        // region is chosen without a branch, which would only mispredict on
+        // code that mixes the two.
         const uint32_t opcode = ir >> 26;
-        uint32_t entry = primaryBase + opcode;
-        if (opcode == 0) entry = specialBase + (ir & 63);
-        table[entry](*this);
+        const Operation* const primary = table + primaryBase;
+        const int32_t special = int32_t(ir & 63) + (specialBase - primaryBase);
+        const int32_t isSpecial = -int32_t(opcode == 0);
+        primary[int32_t(opcode) + (special & isSpecial)](*this);
 
         --cp0[Cp0Random];
         if (limited && cp0[Cp0Random] == stepLimitCount) {
