@@ -68,7 +68,15 @@ void BM_TightLoopDelayedBranches(benchmark::State& state) { runTightLoop(state, 
 
 } // namespace
 
-BENCHMARK(BM_TightLoopImmediateBranches)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TightLoopDelayedBranches)->Unit(benchmark::kMillisecond);
+// A shared virtual machine's speed wanders from one second to the next: five
+// runs each, reported as mean, median and spread.
+BENCHMARK(BM_TightLoopImmediateBranches)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TightLoopDelayedBranches)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

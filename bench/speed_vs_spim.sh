@@ -23,10 +23,15 @@ timed() { /usr/bin/time -f "%e %U %S" -o "$work/time" "$@"; }
 wall() { cut -d' ' -f1 "$work/time"; }
 cpu() { awk '{ print $2 + $3 }' "$work/time"; }
 
-timed "$velmar_run" --stats "$work/tight_loop.obj" > "$work/velmar.out" 2> "$work/stats"
+# The speed of a shared virtual machine wanders: velmar-run runs three times
+# and the run with the median wall time counts.
+for run in 1 2 3; do
+    timed "$velmar_run" --stats "$work/tight_loop.obj" > "$work/velmar.out" 2> "$work/stats.$run"
+    echo "$(wall) $(cpu) $run" >> "$work/runs"
+done
+read -r velmar_time velmar_cpu median_run < <(sort -n "$work/runs" | sed -n 2p)
+cp "$work/stats.$median_run" "$work/stats"
 velmar_output=$(cat "$work/velmar.out")
-velmar_time=$(wall)
-velmar_cpu=$(cpu)
 
 timed spim -quiet -file "$work/tight_loop.s" < /dev/null > "$work/spim.raw"
 spim_output=$(sed '1,/^Loaded: /d' "$work/spim.raw")
@@ -39,6 +44,7 @@ if [[ "$velmar_output" != "$spim_output" ]]; then
 fi
 instructions=$(sed -n 's/^velmar-run: \([0-9]*\) instructions.*/\1/p' "$work/stats")
 printf 'instructions executed: %s\n' "$instructions"
+printf 'velmar-run: wall times %s s\n' "$(cut -d' ' -f1 "$work/runs" | paste -sd' ')"
 printf 'velmar-run: %8.3f s wall %8.3f s processor  (%s)\n' "$velmar_time" "$velmar_cpu" \
     "$(sed 's/^velmar-run: //' "$work/stats")"
 printf 'spim:       %8.3f s wall %8.3f s processor\n' "$spim_time" "$spim_cpu"

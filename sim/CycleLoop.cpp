@@ -50,79 +50,103 @@ void Machine::clearStepLimit()
     stepLimitReached = 0;
 }
 
+// Everything the loop does when the attention byte is set: leave for the
+// other delay-slot mode or step-limit state, pause for the front end, take an
+// interrupt, or clear the byte. Kept out of line so that the loop's own
+// cycle stays small.
+template <int delayed, int limited>
+Machine::Attended Machine::attend()
+{
+    if (delayedBranches != delayed || stepLimited != limited) return Attended::LeaveLoop;
+    ir = fetchForDisplay();
+    const bool resumed = resumedInOtherMode;
+    resumedInOtherMode = false;
+    if (getProgramEnded() || getPauseRequested()) {
+        // A pause that ended in the other mode has taken its permit: this loop
+        // goes on without waiting for another.
+        if (!resumed) {
+            pauseForFrontEnd();
+            gpr[0] = 0; // the front end may have written it while paused
+            if (delayedBranches != delayed || stepLimited != limited) {
+                resumedInOtherMode = true;
+                return Attended::LeaveLoop;
+            }
+        }
+    } else if (interruptPending && (cp0[Cp0Status] & 1)) {
+        if (kernelHandlesExceptions)
+            raiseException(ExcInterrupt);
+        else
+            takeInterrupt();
+        interruptPending = ((cp0[Cp0Cause] & cp0[Cp0Status] & 0xFF00) != 0);
+        // The handler's first instruction is the next one executed: move the
+        // pipeline on without executing the instruction at PC.
+        advancePipeline<delayed>();
+        return Attended::SkipCycle;
+    } else {
+        // A halt may set its flags between the test above and this clear; the
+        // exchange orders the clear before a second look, so the request is
+        // either seen here or keeps attention set.
+        attention.exchange(0, std::memory_order_acq_rel);
+        if (getProgramEnded() || getPauseRequested()) attention.store(1, std::memory_order_relaxed);
+    }
+    return Attended::RunCycle;
+}
+
 template <int delayed, int limited>
 bool Machine::runCycles()
 {
-    const auto& table = decodeTable;
+    // The table's address stays in a register for the whole loop rather than
+    // being formed again at every dispatch.
+    const Operation* table = decodeTable.data();
+    asm("" : "+r"(table));
     gpr[0] = 0;
-    // PC and the fast-fetch shift register are carried from one cycle to the
-    // next in locals; the fields are always written back before anything else
-    // can look at them.
+    // PC, the fast-fetch shift register and the fetch pointer are carried
+    // from one cycle to the next in locals. Only the loop itself reads the
+    // fetch pointer: it is written back before anything else can run, and an
+    // instruction that moves PC clears a bit of the shift register instead.
     uint32_t address = pcPipe[0];
     int32_t valid = fetchValid;
+    const uint32_t* next = fetchPointer;
     for (;;) {
-        if (attention.load(std::memory_order_relaxed)) {
-            if (delayedBranches != delayed || stepLimited != limited) return true;
-            ir = fetchForDisplay();
-            const bool resumed = resumedInOtherMode;
-            resumedInOtherMode = false;
-            if (getProgramEnded() || getPauseRequested()) {
-                // A pause that ended in the other mode has taken its permit:
-                // this loop goes on without waiting for another.
-                if (!resumed) {
-                    pauseForFrontEnd();
-                    gpr[0] = 0; // the front end may have written it while paused
-                    if (delayedBranches != delayed || stepLimited != limited) {
-                        resumedInOtherMode = true;
-                        return true;
-                    }
-                }
-            } else if (interruptPending && (cp0[Cp0Status] & 1)) {
-                if (kernelHandlesExceptions)
-                    raiseException(ExcInterrupt);
-                else
-                    takeInterrupt();
-                interruptPending = ((cp0[Cp0Cause] & cp0[Cp0Status] & 0xFF00) != 0);
-                // The handler's first instruction is the next one executed: move
-                // the pipeline on without executing the instruction at PC.
-                address = advancePipeline<delayed>();
-                valid = fetchValid;
-                continue;
-            } else {
-                // A halt may set its flags between the test above and this
-                // clear; the exchange orders the clear before a second look,
-                // so the request is either seen here or keeps attention set.
-                attention.exchange(0, std::memory_order_acq_rel);
-                if (getProgramEnded() || getPauseRequested())
-                    attention.store(1, std::memory_order_relaxed);
-            }
+        if (__builtin_expect(attention.load(std::memory_order_relaxed) != 0, 0)) {
+            fetchPointer = next;
+            const Attended attended = attend<delayed, limited>();
+            if (attended == Attended::LeaveLoop) return true;
             address = pcPipe[0];
             valid = fetchValid;
+            next = fetchPointer;
+            if (attended == Attended::SkipCycle) continue;
         }
 
         // Sequential fetches within a page read through the fetch pointer. A PC
         // that is not word aligned (after a JALR) fetches its containing word and
         // always looks up its page when it reaches a page's first word.
         const uint32_t* word;
-        if ((valid & 1) && (address & 0xFFC)) {
-            word = fetchPointer;
+        if (__builtin_expect((valid & 1) && (address & 0xFFC), 1)) {
+            word = next;
         } else {
             // Taken branches land here: the lookup is inlined. The device window
             // never has a page, so it fails here like unmapped memory.
             const uint8_t* page = memory->peekPage(address);
             if (!page) {
+                fetchPointer = next;
                 reportError(UninitializedMemory, true);
                 return false;
             }
             word = reinterpret_cast<const uint32_t*>(page + (address & 0xFFC));
         }
         ir = *word;
-        fetchPointer = word + 1;
+        next = word + 1;
 
         // SPECIAL is dispatched here rather than through its escape entry: the
-        // same table entry, one call fewer on the commonest instructions.
+        // same table entry, one call fewer on the commonest instructions. The
+        // region is chosen without a branch, which would only mispredict on
+        // code that mixes the two.
         const uint32_t opcode = ir >> 26;
-        table[opcode ? primaryBase + opcode : specialBase + (ir & 63)](*this);
+        const Operation* const primary = table + primaryBase;
+        const int32_t special = int32_t(ir & 63) + (specialBase - primaryBase);
+        const int32_t isSpecial = -int32_t(opcode == 0);
+        primary[int32_t(opcode) + (special & isSpecial)](*this);
 
         --cp0[Cp0Random];
         if (limited && cp0[Cp0Random] == stepLimitCount) {

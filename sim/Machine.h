@@ -394,15 +394,25 @@ private:
     // when an instruction could not be fetched.
     template <int delayed, int limited>
     bool runCycles();
+    enum class Attended : uint8_t { RunCycle, SkipCycle, LeaveLoop };
+    template <int delayed, int limited>
+    [[gnu::noinline, gnu::cold]] Attended attend();
     template <int delayed>
     uint32_t advancePipeline();
     // Set when a pause ends with the delay-slot mode changed, so that the loop
     // of the new mode runs the command's instruction instead of pausing again.
     bool resumedInOtherMode = false;
+    // The jump lands after the delay slot when there is one; the fetch at the
+    // target looks up its page.
     void transferTo(uint32_t target)
     {
-        pcPipe[1 + delayedBranches] = target;
-        fetchValid &= ~(2 << delayedBranches);
+        if (delayedBranches) {
+            pcPipe[2] = target;
+            fetchValid &= ~4;
+        } else {
+            pcPipe[1] = target;
+            fetchValid &= ~2;
+        }
     }
     uint32_t linkAddress() const { return pcPipe[delayedBranches] + 4; }
     void branchIf(bool condition)
