@@ -4,7 +4,7 @@
 #      UndefinedBehaviorSanitizer (build-asan, clang);
 #   2. the thread and console tests built with ThreadSanitizer (build-tsan);
 #   3. each fuzz target for a bounded time (VELMAR_FUZZ_SECONDS, default 60),
-#      built in build-asan, seeded from tests/fuzz/corpus.
+#      built in build-asan, seeded from tests/fuzz/corpus (and examples/).
 # Any sanitizer report or fuzzer finding fails the stage and the script.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -55,6 +55,8 @@ run_fuzzer() {
     chmod 755 "$work"
     mkdir "$work/found"
     cp -r "$ROOT/tests/fuzz/corpus/$target" "$work/seeds"
+    # The example programs seed the assembler as well.
+    if [[ $target == assembler ]]; then cp "$ROOT"/examples/*.asm "$work/seeds/"; fi
     cp "$ASAN_BUILD/tests/fuzz/fuzz_$target" "$work/"
     chmod -R a+rwX "$work"
     local runner=()
