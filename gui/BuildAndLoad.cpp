@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
-#include <QTextStream>
 
 namespace {
 
@@ -162,17 +161,12 @@ void GUI::on_action_Build_triggered() {
 }
 
 void GUI::loadListingFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QString text;
+    if (!readIbm437Text(path, text)) {
         log(tr("Couldn't Open ") + path);
         return;
     }
-    QTextStream in(&file);
-    in.setCodec(ibm437Codec());
-    QStringList lines;
-    while (!in.atEnd())
-        lines.append(in.readLine());
-    listing->setPlainText(lines.join(QLatin1Char('\n')));
+    listing->setPlainText(text);
     QTextCursor start = listing->textCursor();
     start.setPosition(0);
     listing->setTextCursor(start);

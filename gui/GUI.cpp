@@ -33,7 +33,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -555,17 +554,12 @@ void GUI::refreshRecentFileActions() {
 }
 
 void GUI::loadSourceFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QString text;
+    if (!readIbm437Text(path, text)) {
         log(tr("Couldn't Open File\n"));
         return;
     }
-    QTextStream in(&file);
-    in.setCodec(ibm437Codec());
-    QStringList lines;
-    while (!in.atEnd())
-        lines.append(in.readLine());
-    editor->setPlainText(lines.join(QLatin1Char('\n')));
+    editor->setPlainText(text);
     setTabStops();
     QTextCursor start = editor->textCursor();
     start.setPosition(0);

@@ -1,6 +1,9 @@
 #include "Ibm437Codec.h"
 
+#include <QFile>
 #include <QHash>
+#include <QStringList>
+#include <QTextStream>
 #include <array>
 
 namespace {
@@ -118,6 +121,18 @@ QByteArray IBM437::convertFromUnicode(const QChar* input, int length, ConverterS
     }
     if (state) state->invalidChars += invalid;
     return bytes;
+}
+
+bool readIbm437Text(const QString& path, QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    QTextStream in(&file);
+    in.setCodec(ibm437Codec());
+    QStringList lines;
+    while (!in.atEnd())
+        lines.append(in.readLine());
+    text = lines.join(QLatin1Char('\n'));
+    return true;
 }
 
 IBM437* ibm437Codec() {

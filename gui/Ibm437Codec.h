@@ -33,3 +33,7 @@ protected:
 // registered first for a name, and would otherwise keep ICU's table, whose
 // 0xE1 and 0xE6 differ.
 IBM437* ibm437Codec();
+
+// Reads a code-page-437 text file into `text`, its lines joined by '\n'
+// whatever line ends the file used. False when the file cannot be opened.
+bool readIbm437Text(const QString& path, QString& text);

@@ -2,6 +2,8 @@
 #include "GuiTestMain.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QTextStream>
 
@@ -18,6 +20,7 @@ private slots:
     void unmappedCharactersBecomeSpaceOrNull();
     void surrogatePairIsOneCharacterEvenWhenSplit();
     void textStreamsReadAndWriteThroughTheCodec();
+    void textFilesReadAsLinesJoinedByNewlines();
 
 private:
     QTextCodec* codec = nullptr;
@@ -149,6 +152,24 @@ void Ibm437CodecTest::textStreamsReadAndWriteThroughTheCodec() {
     QTextStream in(&buffer);
     in.setCodec(codec);
     QCOMPARE(in.readAll(), source);
+}
+
+void Ibm437CodecTest::textFilesReadAsLinesJoinedByNewlines() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("dos.asm");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# \xE1\xE6\r\n\tli $v0, 10\r\n");
+    file.close();
+
+    QString text = QStringLiteral("kept");
+    QVERIFY(readIbm437Text(path, text));
+    QCOMPARE(text, QStringLiteral("# \u03B2\u03BC\n\tli $v0, 10"));
+
+    text = QStringLiteral("kept");
+    QVERIFY(!readIbm437Text(dir.filePath("missing.asm"), text));
+    QCOMPARE(text, QStringLiteral("kept"));
 }
 
 VELMAR_GUI_TEST_MAIN(Ibm437CodecTest)
